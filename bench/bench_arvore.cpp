@@ -2,7 +2,7 @@
 // links), every fifth link with an account at the bank and every fiftieth with a pending name
 // change, links spread over the four movement states. The whole tree comes from one query.
 #include "core/IbxUtils.h"
-#include "files/Arvore.h"
+#include "movimento/Arvore.h"
 #include "store/CriacaoBanco.h"
 
 #include <benchmark/benchmark.h>

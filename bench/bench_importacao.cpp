@@ -7,7 +7,7 @@
 //   isql-fb -u SYSDBA -i /tmp/folha.sql <a fresh database>
 #include "core/IbxUtils.h"
 #include "files/Execucao.h"
-#include "files/Folha.h"
+#include "files/folha/Folha.h"
 #include "store/CriacaoBanco.h"
 
 #include <benchmark/benchmark.h>

@@ -3,8 +3,8 @@
 #include "core/IbxUtils.h"
 #include "core/Resultado.h"
 #include "files/Execucao.h"
-#include "files/Folha.h"
-#include "files/LayoutFolha.h"
+#include "files/folha/Folha.h"
+#include "files/folha/LayoutFolha.h"
 #include "store/CriacaoBanco.h"
 
 #include <cstdint>

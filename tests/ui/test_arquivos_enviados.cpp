@@ -7,8 +7,8 @@
 #include "core/Mensagens.h"
 #include "core/Resultado.h"
 #include "core/SqlLiterais.h"
-#include "files/Protocolo.h"
-#include "files/SolicitacaoSaldo.h"
+#include "files/protocolo/Protocolo.h"
+#include "files/saldo/SolicitacaoSaldo.h"
 #include "kit/ApresentadorTeste.h"
 #include "kit/BancoTeste.h"
 

@@ -2,7 +2,7 @@
 #include "ui/cargasaldo/TfrmConfirmaSaldo.h"
 
 #include "core/Inicializacao.h"
-#include "files/Folha.h"
+#include "files/folha/Folha.h"
 #include "ui/cargasaldo/CargaSaldo.h"
 
 #include "calc/Indices.h"

@@ -1,4 +1,4 @@
-#include "files/Arvore.h"
+#include "movimento/Arvore.h"
 #include "kit/BancoTeste.h"
 #include "ui/principal/TfrmResumoVinculo.h"
 

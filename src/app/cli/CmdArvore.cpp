@@ -9,8 +9,8 @@
 #include "calc/Inconsistencia.h"
 #include "core/Excecoes.h"
 #include "core/Formatacao.h"
-#include "files/Arvore.h"
-#include "files/Participacao.h"
+#include "movimento/Arvore.h"
+#include "movimento/Participacao.h"
 
 #include <charconv>
 #include <iostream>

@@ -8,7 +8,7 @@
 #include "core/Formatacao.h"
 #include "core/IbxUtils.h"
 #include "core/Utilitarios.h"
-#include "files/Backup.h"
+#include "files/backup/Backup.h"
 
 #include <filesystem>
 #include <iostream>

@@ -11,7 +11,7 @@
 #include "core/Datas.h"
 #include "core/Formatacao.h"
 #include "core/Resultado.h"
-#include "files/CargaSaldo.h"
+#include "files/saldo/CargaSaldo.h"
 #include "files/Execucao.h"
 
 #include <iostream>

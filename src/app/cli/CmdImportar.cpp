@@ -8,9 +8,9 @@
 #include "core/Formatacao.h"
 #include "core/Resultado.h"
 #include "files/Execucao.h"
-#include "files/Folha.h"
-#include "files/Selo.h"
-#include "files/SolicitacaoSaldo.h"
+#include "files/folha/Folha.h"
+#include "files/envelope/Selo.h"
+#include "files/saldo/SolicitacaoSaldo.h"
 
 #include <cstdio>
 #include <filesystem>

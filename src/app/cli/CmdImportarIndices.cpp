@@ -6,7 +6,7 @@
 #include "Comandos.h"
 
 #include "core/Datas.h"
-#include "files/ImportacaoIndices.h"
+#include "files/indices/ImportacaoIndices.h"
 
 #include <filesystem>
 #include <iostream>

@@ -9,9 +9,9 @@
 #include "core/DBUtils.h"
 #include "core/Formatacao.h"
 #include "core/SqlLiterais.h"
-#include "files/Protocolo.h"
-#include "files/Selo.h"
-#include "files/SolicitacaoSaldo.h"
+#include "files/protocolo/Protocolo.h"
+#include "files/envelope/Selo.h"
+#include "files/saldo/SolicitacaoSaldo.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -2,7 +2,7 @@
 #include "core/Inicializacao.h"
 #include "core/Mensagens.h"
 #include "core/TratadorErros.h"
-#include "files/Arvore.h"
+#include "movimento/Arvore.h"
 #include "store/CriacaoBanco.h"
 #include "store/PastaDados.h"
 #include "ui/base/ApresentadorQt.h"

@@ -6,7 +6,7 @@
 #include "core/Inicializacao.h"
 #include "core/Mensagens.h"
 #include "core/Utilitarios.h"
-#include "files/Backup.h"
+#include "files/backup/Backup.h"
 
 #include <QFileDialog>
 #include <QLabel>

@@ -4,7 +4,7 @@
 #include "core/IbxUtils.h"
 #include "core/Inicializacao.h"
 #include "core/Mensagens.h"
-#include "files/Backup.h"
+#include "files/backup/Backup.h"
 #include "ui/relatorios/Relatorios.h"
 
 #include <QFileDialog>

@@ -4,7 +4,7 @@
 #include "core/Datas.h"
 #include "core/Inicializacao.h"
 #include "core/Mensagens.h"
-#include "files/CargaSaldo.h"
+#include "files/saldo/CargaSaldo.h"
 #include "files/Execucao.h"
 #include "ui/cargasaldo/TfrmConfirmaSaldo.h"
 #include "ui/progresso/TfrmProgImporta.h"

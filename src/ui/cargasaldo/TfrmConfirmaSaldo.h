@@ -1,6 +1,6 @@
 #pragma once
 #include "core/Datas.h"
-#include "files/CargaSaldo.h"
+#include "files/saldo/CargaSaldo.h"
 
 #include <QDialog>
 

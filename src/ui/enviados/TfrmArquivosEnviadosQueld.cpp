@@ -7,7 +7,7 @@
 #include "core/Mensagens.h"
 #include "core/Resultado.h"
 #include "core/SqlLiterais.h"
-#include "files/Protocolo.h"
+#include "files/protocolo/Protocolo.h"
 #include "ui/comum/Pesquisas.h"
 
 #include <QHBoxLayout>

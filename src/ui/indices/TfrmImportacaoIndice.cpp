@@ -2,7 +2,7 @@
 
 #include "core/Inicializacao.h"
 #include "core/Mensagens.h"
-#include "files/ImportacaoIndices.h"
+#include "files/indices/ImportacaoIndices.h"
 
 #include <QApplication>
 #include <QLabel>

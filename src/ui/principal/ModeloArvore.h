@@ -1,5 +1,5 @@
 #pragma once
-#include "files/Arvore.h"
+#include "movimento/Arvore.h"
 
 #include <QAbstractItemModel>
 #include <QIcon>

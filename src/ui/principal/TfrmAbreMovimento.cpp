@@ -3,8 +3,8 @@
 #include "core/Conversao.h"
 #include "core/Formatacao.h"
 #include "core/Mensagens.h"
-#include "files/Arvore.h"
-#include "files/Participacao.h"
+#include "movimento/Arvore.h"
+#include "movimento/Participacao.h"
 
 #include <QCalendarWidget>
 #include <QDialog>

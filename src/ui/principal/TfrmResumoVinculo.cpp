@@ -2,7 +2,7 @@
 
 #include "core/DBUtils.h"
 #include "core/Formatacao.h"
-#include "files/Arvore.h"
+#include "movimento/Arvore.h"
 #include "model/ChaveVinculo.h"
 #include "ui/principal/TfrmAbreMovimento.h"
 

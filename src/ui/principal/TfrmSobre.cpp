@@ -3,7 +3,7 @@
 #include "core/Formatacao.h"
 #include "core/Mensagens.h"
 #include "core/Utilitarios.h"
-#include "files/Arvore.h"
+#include "movimento/Arvore.h"
 #include "ui/principal/ModeloArvore.h"
 
 #include <QGridLayout>

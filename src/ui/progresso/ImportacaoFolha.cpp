@@ -4,7 +4,7 @@
 #include "core/Inicializacao.h"
 #include "core/Mensagens.h"
 #include "files/Execucao.h"
-#include "files/Folha.h"
+#include "files/folha/Folha.h"
 #include "ui/progresso/TfrmProgImporta.h"
 #include "ui/relatorios/Relatorios.h"
 #include "ui/solicitacao/SolicitarSaldos.h"

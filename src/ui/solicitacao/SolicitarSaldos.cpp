@@ -2,8 +2,8 @@
 
 #include "core/Inicializacao.h"
 #include "core/Mensagens.h"
-#include "files/Selo.h"
-#include "files/SolicitacaoSaldo.h"
+#include "files/envelope/Selo.h"
+#include "files/saldo/SolicitacaoSaldo.h"
 
 #include <QApplication>
 #include <QFileDialog>
