@@ -1,45 +1,25 @@
 // Arbitrary bytes as a payroll file: the reader must neither crash nor hang, and a file it refuses
 // must leave nothing of itself in the database.
-#include "core/IbxUtils.h"
-#include "core/Resultado.h"
+#include "BancoFuzz.h"
 #include "files/Execucao.h"
 #include "files/folha/Folha.h"
 #include "files/folha/LayoutFolha.h"
-#include "store/CriacaoBanco.h"
 
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
-
-#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path pasta;
-std::unique_ptr<drav::TIbxUtils> sessao;
-
-int64_t Linhas(const char* tabela)
-{
-    return sessao->AbrirConsulta(std::string("SELECT COUNT(*) AS N FROM ") + tabela)->FieldByName("N").AsInt64();
-}
+using drav::fuzz::Linhas;
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    pasta = fs::temp_directory_path() / ("drav-fuzz-" + std::to_string(::getpid()));
-    fs::create_directories(pasta);
-    drav::CriarBancoCompleto(pasta / "DRAV.FDB");
-    sessao = std::make_unique<drav::TIbxUtils>();
-    sessao->DatabaseName = (pasta / "DRAV.FDB").string();
-    sessao->User = drav::kUsuarioBanco;
-    sessao->Password = drav::kSenhaBanco;
-    sessao->Conectar();
+    drav::fuzz::AbrirBanco("drav-fuzz-");
     return 0;
 }
 
@@ -53,14 +33,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho)
         for (const drav::TLayoutRegistro* layout : drav::LayoutsFolha())
             drav::CortarLinha(l, *layout);
     }
-    const fs::path arquivo = pasta / "DRAV.re";
+    const fs::path arquivo = drav::fuzz::Pasta() / "DRAV.re";
     {
         std::ofstream f(arquivo, std::ios::binary | std::ios::trunc);
         f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
     drav::TProgressoNulo p;
-    const drav::TResultadoProcesso r = drav::ImportarFolha(*sessao, arquivo.string(), p);
-    if (sessao->EmTransacao())
+    const drav::TResultadoProcesso r = drav::ImportarFolha(*drav::fuzz::Sessao(), arquivo.string(), p);
+    if (drav::fuzz::Sessao()->EmTransacao())
         std::abort(); // a run must never leave its transaction open
     if (!r.Sucesso) {
         for (const char* t : {"SFGTBG01_ABERTURA_RECOLHIMENTO", "SFGTBG02_EMPRESA", "SFGTBG03_EMPREGADO",
@@ -73,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho)
         for (const char* t : {"SFGTBG07_COMPLEMENTO_SALDO", "SFGTBG06_INFORMACAO_RESCISAO", "SFGTBG05_ALTERACAO_CADASTRAL",
                               "SFGTBG04_VINCULO_EMPREGATICIO", "SFGTBG03_EMPREGADO", "SFGTBG02_EMPRESA",
                               "SFGTBG01_ABERTURA_RECOLHIMENTO"})
-            sessao->ExecutarSQL(std::string("DELETE FROM ") + t);
+            drav::fuzz::Sessao()->ExecutarSQL(std::string("DELETE FROM ") + t);
     }
     return 0;
 }

@@ -230,54 +230,85 @@ std::unique_ptr<TResultado> TGuiaEmpresa::LinhasDoArquivo(const std::string& ide
     }
 }
 
+namespace {
+
+using TColunas = std::vector<std::pair<std::string, std::string>>;
+
+// Every column of a totalizing guide but its code, with the value the guide holds, in the order
+// of the table.
+TColunas ColunasGuiaEmpresa(TGuiaEmpresa& g)
+{
+    TEmpresa& e = g.Empresa();
+    TEndereco& end = e.Endereco();
+    return {{"NU_IDENTIFICADOR_ARQUIVO", SqlTexto(g.IdentificadorArquivo)},
+            {"NU_TIPO_INSCRICAO_GUIA", std::to_string(e.TipoInscricao)},
+            {"NU_INSCRICAO_GUIA", e.InscricaoFormatada()},
+            {"NO_RAZAO_SOCIAL", SqlTexto(e.RazaoSocial)},
+            {"DE_LOGRADOURO", SqlTexto(end.Logradouro)},
+            {"NU_DDD", NumeroGuia(e.Ddd)},
+            {"NU_TELEFONE", NumeroGuia(e.Telefone)},
+            {"NU_CEP", NumeroGuia(end.Cep)},
+            {"NO_BAIRRO", SqlTexto(end.Bairro)},
+            {"NO_LOCALIDADE", SqlTexto(end.Localidade)},
+            {"SG_UF_GUIA_TOTALIZADORA", SqlTexto(end.Uf)},
+            {"NU_FPAS_GUIA", NumeroGuia(e.Fpas)},
+            {"NU_SIMPLES_GUIA", std::to_string(e.Simples)},
+            {"NU_CNAE_GUIA", NumeroGuia(e.Cnae)},
+            {"NU_BANCO", NumeroGuia(g.Banco)},
+            {"NU_AGENCIA", NumeroGuia(g.Agencia)},
+            {"DT_RECOLHIMENTO", DataGuia(g.DataRecolhimento)},
+            {"DT_QUITACAO", DataGuia(g.DataQuitacao)},
+            {"DT_PROCESSAMENTO", DataGuia(g.DataProcessamento)},
+            {"VR_TOTAL_RECOLHIDO", ValorGuia(g.TotalRecolhido)}};
+}
+
+std::string Inserir(const std::string& tabela, const TColunas& cv)
+{
+    std::string colunas, valores;
+    for (const auto& [c, v] : cv) {
+        colunas += (colunas.empty() ? "" : ", ") + c;
+        valores += (valores.empty() ? "" : ", ") + v;
+    }
+    return "INSERT INTO " + tabela + " (" + colunas + ") VALUES (" + valores + ")";
+}
+
+std::string Alterar(const std::string& tabela, const TColunas& cv, const std::string& condicao)
+{
+    std::string sets;
+    for (const auto& [c, v] : cv)
+        sets += (sets.empty() ? "" : ", ") + c + " = " + v;
+    return "UPDATE " + tabela + " SET " + sets + condicao;
+}
+
+} // namespace
+
+bool TGuiaEmpresa::Existe(const std::string& codigo)
+{
+    return !Sessao()
+                .AbrirConsulta("SELECT CO_BARRAS FROM SFGTBG08_GUIA_TOTALIZADORA WHERE CO_BARRAS = " +
+                               SqlTexto(codigo))
+                ->IsEmpty();
+}
+
 bool TGuiaEmpresa::GravarGuia()
 {
     const std::string codigo = Aparar(CodigoBarras);
     if (codigo.empty())
         return false;
     try {
-        const TEmpresa& e = *empresa_;
-        TEndereco& end = empresa_->Endereco();
-        const bool existe =
-            !Sessao()
-                 .AbrirConsulta("SELECT CO_BARRAS FROM SFGTBG08_GUIA_TOTALIZADORA WHERE CO_BARRAS = " +
-                                SqlTexto(codigo))
-                 ->IsEmpty();
-        const std::string tipo = std::to_string(e.TipoInscricao);
-        const std::string inscricao = e.InscricaoFormatada();
-        if (!existe) {
-            Sessao().ExecutarSQL(
-                "INSERT INTO SFGTBG08_GUIA_TOTALIZADORA (CO_BARRAS, NU_IDENTIFICADOR_ARQUIVO, NU_TIPO_INSCRICAO_GUIA, "
-                "NU_INSCRICAO_GUIA, NO_RAZAO_SOCIAL, DE_LOGRADOURO, NU_DDD, NU_TELEFONE, NU_CEP, NO_BAIRRO, "
-                "NO_LOCALIDADE, SG_UF_GUIA_TOTALIZADORA, NU_FPAS_GUIA, NU_SIMPLES_GUIA, NU_CNAE_GUIA, NU_BANCO, "
-                "NU_AGENCIA, DT_RECOLHIMENTO, DT_QUITACAO, DT_PROCESSAMENTO, VR_TOTAL_RECOLHIDO) VALUES (" +
-                SqlTexto(codigo) + ", " + SqlTexto(IdentificadorArquivo) + ", " + tipo + ", " + inscricao + ", " +
-                SqlTexto(e.RazaoSocial) + ", " + SqlTexto(end.Logradouro) + ", " + NumeroGuia(e.Ddd) + ", " +
-                NumeroGuia(e.Telefone) + ", " + NumeroGuia(end.Cep) + ", " + SqlTexto(end.Bairro) + ", " +
-                SqlTexto(end.Localidade) + ", " + SqlTexto(end.Uf) + ", " + NumeroGuia(e.Fpas) + ", " +
-                std::to_string(e.Simples) + ", " + NumeroGuia(e.Cnae) + ", " + NumeroGuia(Banco) + ", " +
-                NumeroGuia(Agencia) + ", " + DataGuia(DataRecolhimento) + ", " + DataGuia(DataQuitacao) + ", " +
-                DataGuia(DataProcessamento) + ", " + ValorGuia(TotalRecolhido) + ")");
+        TColunas cv = ColunasGuiaEmpresa(*this);
+        if (!Existe(codigo)) {
+            cv.insert(cv.begin(), {"CO_BARRAS", SqlTexto(codigo)});
+            Sessao().ExecutarSQL(Inserir("SFGTBG08_GUIA_TOTALIZADORA", cv));
             return true;
         }
-        // A guide already paid keeps its payment data: re-registering the employer's part of the
-        // guide must not make a processed guide look unpaid.
-        auto manter = [](const std::string& novo, const char* coluna) {
-            return novo == "NULL" ? std::string(coluna) : novo;
-        };
-        Sessao().ExecutarSQL(
-            "UPDATE SFGTBG08_GUIA_TOTALIZADORA SET NU_TIPO_INSCRICAO_GUIA = " + tipo + ", NU_INSCRICAO_GUIA = " +
-            inscricao + ", NO_RAZAO_SOCIAL = " + SqlTexto(e.RazaoSocial) + ", DE_LOGRADOURO = " +
-            SqlTexto(end.Logradouro) + ", NU_DDD = " + NumeroGuia(e.Ddd) + ", NU_TELEFONE = " + NumeroGuia(e.Telefone) +
-            ", NU_CEP = " + NumeroGuia(end.Cep) + ", NO_BAIRRO = " + SqlTexto(end.Bairro) + ", NO_LOCALIDADE = " +
-            SqlTexto(end.Localidade) + ", SG_UF_GUIA_TOTALIZADORA = " + SqlTexto(end.Uf) + ", NU_FPAS_GUIA = " +
-            NumeroGuia(e.Fpas) + ", NU_SIMPLES_GUIA = " + std::to_string(e.Simples) + ", NU_CNAE_GUIA = " +
-            NumeroGuia(e.Cnae) + ", NU_BANCO = " + manter(NumeroGuia(Banco), "NU_BANCO") +
-            ", NU_AGENCIA = " + manter(NumeroGuia(Agencia), "NU_AGENCIA") +
-            ", DT_RECOLHIMENTO = " + DataGuia(DataRecolhimento) +
-            ", DT_QUITACAO = " + manter(DataGuia(DataQuitacao), "DT_QUITACAO") +
-            ", DT_PROCESSAMENTO = " + manter(DataGuia(DataProcessamento), "DT_PROCESSAMENTO") +
-            ", VR_TOTAL_RECOLHIDO = " + ValorGuia(TotalRecolhido) + " WHERE CO_BARRAS = " + SqlTexto(codigo));
+        // The file a guide came from never changes, and a guide already paid keeps its payment
+        // data: registering the employer's part again must not make a processed guide look unpaid.
+        cv.erase(cv.begin());
+        for (auto& [c, v] : cv)
+            if (v == "NULL" && (c == "NU_BANCO" || c == "NU_AGENCIA" || c == "DT_QUITACAO" || c == "DT_PROCESSAMENTO"))
+                v = c;
+        Sessao().ExecutarSQL(Alterar("SFGTBG08_GUIA_TOTALIZADORA", cv, " WHERE CO_BARRAS = " + SqlTexto(codigo)));
         return true;
     } catch (const EDrav&) {
         return false;
@@ -290,34 +321,19 @@ bool TGuiaEmpresa::GravarQuitacao()
     if (codigo.empty())
         return false;
     try {
-        const TEmpresa& e = *empresa_;
-        TEndereco& end = empresa_->Endereco();
-        const bool existe =
-            !Sessao()
-                 .AbrirConsulta("SELECT CO_BARRAS FROM SFGTBG08_GUIA_TOTALIZADORA WHERE CO_BARRAS = " +
-                                SqlTexto(codigo))
-                 ->IsEmpty();
-        if (existe) {
-            Sessao().ExecutarSQL("UPDATE SFGTBG08_GUIA_TOTALIZADORA SET NU_BANCO = " + NumeroGuia(Banco) +
-                                 ", NU_AGENCIA = " + NumeroGuia(Agencia) +
-                                 ", DT_RECOLHIMENTO = " + DataGuia(DataRecolhimento) +
-                                 ", DT_QUITACAO = " + DataGuia(DataQuitacao) +
-                                 ", DT_PROCESSAMENTO = " + DataGuia(DataProcessamento) +
-                                 " WHERE CO_BARRAS = " + SqlTexto(codigo));
+        TColunas cv = ColunasGuiaEmpresa(*this);
+        cv.pop_back(); // the total is the writer's, never the bank's
+        if (!Existe(codigo)) {
+            cv.insert(cv.begin(), {"CO_BARRAS", SqlTexto(codigo)});
+            Sessao().ExecutarSQL(Inserir("SFGTBG08_GUIA_TOTALIZADORA", cv));
             return true;
         }
+        TColunas pagamento;
+        for (const auto& par : cv)
+            if (par.first == "NU_BANCO" || par.first == "NU_AGENCIA" || par.first.rfind("DT_", 0) == 0)
+                pagamento.push_back(par);
         Sessao().ExecutarSQL(
-            "INSERT INTO SFGTBG08_GUIA_TOTALIZADORA (CO_BARRAS, NU_IDENTIFICADOR_ARQUIVO, NU_TIPO_INSCRICAO_GUIA, "
-            "NU_INSCRICAO_GUIA, NO_RAZAO_SOCIAL, DE_LOGRADOURO, NU_DDD, NU_TELEFONE, NU_CEP, NO_BAIRRO, "
-            "NO_LOCALIDADE, SG_UF_GUIA_TOTALIZADORA, NU_FPAS_GUIA, NU_SIMPLES_GUIA, NU_CNAE_GUIA, NU_BANCO, "
-            "NU_AGENCIA, DT_RECOLHIMENTO, DT_QUITACAO, DT_PROCESSAMENTO) VALUES (" +
-            SqlTexto(codigo) + ", " + SqlTexto(IdentificadorArquivo) + ", " + std::to_string(e.TipoInscricao) + ", " +
-            e.InscricaoFormatada() + ", " + SqlTexto(e.RazaoSocial) + ", " + SqlTexto(end.Logradouro) + ", " +
-            NumeroGuia(e.Ddd) + ", " + NumeroGuia(e.Telefone) + ", " + NumeroGuia(end.Cep) + ", " +
-            SqlTexto(end.Bairro) + ", " + SqlTexto(end.Localidade) + ", " + SqlTexto(end.Uf) + ", " +
-            NumeroGuia(e.Fpas) + ", " + std::to_string(e.Simples) + ", " + NumeroGuia(e.Cnae) + ", " +
-            NumeroGuia(Banco) + ", " + NumeroGuia(Agencia) + ", " + DataGuia(DataRecolhimento) + ", " +
-            DataGuia(DataQuitacao) + ", " + DataGuia(DataProcessamento) + ")");
+            Alterar("SFGTBG08_GUIA_TOTALIZADORA", pagamento, " WHERE CO_BARRAS = " + SqlTexto(codigo)));
         return true;
     } catch (const EDrav&) {
         return false;
@@ -532,20 +548,8 @@ bool TGuiaTrabalhador::GravarGuia()
             cv.emplace_back(c.Coluna, ValorGuia(r.*c.Campo));
         for (const ColunaValor& c : kParcelas)
             cv.emplace_back(c.Coluna, ValorGuia(r.*c.Campo));
-        std::string sql;
-        if (!existe) {
-            std::string colunas, valores;
-            for (const auto& [c, val] : cv) {
-                colunas += (colunas.empty() ? "" : ", ") + c;
-                valores += (valores.empty() ? "" : ", ") + val;
-            }
-            sql = "INSERT INTO SFGTBG09_GUIA_INDIVIDUAL (" + colunas + ") VALUES (" + valores + ")";
-        } else {
-            std::string sets;
-            for (const auto& [c, val] : cv)
-                sets += (sets.empty() ? "" : ", ") + c + " = " + val;
-            sql = "UPDATE SFGTBG09_GUIA_INDIVIDUAL SET " + sets + chave;
-        }
+        const std::string sql = existe ? Alterar("SFGTBG09_GUIA_INDIVIDUAL", cv, chave)
+                                       : Inserir("SFGTBG09_GUIA_INDIVIDUAL", cv);
         Sessao().ExecutarSQL(sql);
         return true;
     } catch (const EDrav&) {

@@ -100,6 +100,7 @@ protected:
 private:
     bool ExcluirGuias(const std::string& condicao);
     bool Consultar(const std::string& resto);
+    bool Existe(const std::string& codigo);
     std::unique_ptr<TEmpresa> empresa_;
 };
 

@@ -350,8 +350,17 @@ void TArqGuia::CompararTotais(std::size_t i, const TRegGuia& reg, const TTotaisG
         int Codigo;
         const char* Rotulo;
     };
-    std::vector<Soma> somas;
-    std::vector<Soma> contagens;
+    // The seven counts stand together in both records; 50 and 51 are never written.
+    auto contagens = [&t](int primeiro) {
+        return std::vector<Soma>{{primeiro, t.Registros40, 322, "Quantidade de Registro tipo 40: "},
+                                 {primeiro + 1, t.Registros42, 323, "Quantidade de Registro tipo 42: "},
+                                 {primeiro + 2, t.Registros44, 324, "Quantidade de Registro tipo 44: "},
+                                 {primeiro + 3, t.Registros45, 325, "Quantidade de Registro tipo 45: "},
+                                 {primeiro + 4, t.Registros46, 326, "Quantidade de Registro tipo 46: "},
+                                 {primeiro + 5, 0, 327, "Quantidade de Registro tipo 50: "},
+                                 {primeiro + 6, 0, 328, "Quantidade de Registro tipo 51: "}};
+    };
+    std::vector<Soma> somas, quantidades;
     if (!trailer) {
         namespace C = CamposGuiaTotalEmpresa;
         somas = {{C::Deposito, t.Deposito, 315, "Depósito FGTS: "},
@@ -361,13 +370,7 @@ void TArqGuia::CompararTotais(std::size_t i, const TRegGuia& reg, const TTotaisG
                  {C::MultaContribuicao, t.MultaContribuicao, 319, "Multa Contribução Social: "},
                  {C::Remuneracao, t.Remuneracao, 320, "Remuneração: "},
                  {C::SaldoRescisorio, t.SaldoRescisorio, 321, "Saldo Rescisório: "}};
-        contagens = {{C::Quantidade40, t.Registros40, 322, "Quantidade de Registro tipo 40: "},
-                     {C::Quantidade42, t.Registros42, 323, "Quantidade de Registro tipo 42: "},
-                     {C::Quantidade44, t.Registros44, 324, "Quantidade de Registro tipo 44: "},
-                     {C::Quantidade45, t.Registros45, 325, "Quantidade de Registro tipo 45: "},
-                     {C::Quantidade46, t.Registros46, 326, "Quantidade de Registro tipo 46: "},
-                     {C::Quantidade50, 0, 327, "Quantidade de Registro tipo 50: "},
-                     {C::Quantidade51, 0, 328, "Quantidade de Registro tipo 51: "}};
+        quantidades = contagens(C::Quantidade40);
     } else {
         namespace C = CamposGuiaTrailer;
         somas = {{C::Remuneracao, t.Remuneracao, 320, "Total Remuneração: "},
@@ -376,25 +379,17 @@ void TArqGuia::CompararTotais(std::size_t i, const TRegGuia& reg, const TTotaisG
                  {C::Multa, t.Multa, 317, "Total Multa: "},
                  {C::Contribuicao, t.Contribuicao, 318, "Total Contribução Social: "},
                  {C::MultaContribuicao, t.MultaContribuicao, 319, "Total Multa Contribução Social: "}};
-        contagens = {{C::Quantidade40, t.Registros40, 322, "Quantidade de Registro tipo 40: "},
-                     {C::Quantidade42, t.Registros42, 323, "Quantidade de Registro tipo 42: "},
-                     {C::Quantidade44, t.Registros44, 324, "Quantidade de Registro tipo 44: "},
-                     {C::Quantidade45, t.Registros45, 325, "Quantidade de Registro tipo 45: "},
-                     {C::Quantidade46, t.Registros46, 326, "Quantidade de Registro tipo 46: "},
-                     {C::Quantidade50, 0, 327, "Quantidade de Registro tipo 50: "},
-                     {C::Quantidade51, 0, 328, "Quantidade de Registro tipo 51: "}};
+        quantidades = contagens(C::Quantidade40);
     }
-    std::vector<bool> somaOk, contagemOk;
-    for (const Soma& s : somas)
-        somaOk.push_back(Numerico(i, reg[s.Campo], s.Rotulo));
-    for (const Soma& s : contagens)
-        contagemOk.push_back(Numerico(i, reg[s.Campo], s.Rotulo));
-    for (std::size_t k = 0; k < somas.size(); ++k)
-        if (somaOk[k] && Centavos(reg[somas[k].Campo]) != somas[k].Lido)
-            Registrar(i, reg[somas[k].Campo], somas[k].Codigo);
-    for (std::size_t k = 0; k < contagens.size(); ++k)
-        if (contagemOk[k] && Centavos(reg[contagens[k].Campo]) != contagens[k].Lido)
-            Registrar(i, reg[contagens[k].Campo], contagens[k].Codigo);
+    // Every field is checked for digits first, then every value compared.
+    std::vector<Soma> todas = somas;
+    todas.insert(todas.end(), quantidades.begin(), quantidades.end());
+    std::vector<bool> ok;
+    for (const Soma& s : todas)
+        ok.push_back(Numerico(i, reg[s.Campo], s.Rotulo));
+    for (std::size_t k = 0; k < todas.size(); ++k)
+        if (ok[k] && Centavos(reg[todas[k].Campo]) != todas[k].Lido)
+            Registrar(i, reg[todas[k].Campo], todas[k].Codigo);
 }
 
 void TArqGuia::ValidarTotalEmpresa(std::size_t i, const TRegGuia& reg)

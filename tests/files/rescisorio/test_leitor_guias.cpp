@@ -201,14 +201,36 @@ TEST_F(LeitorGuiasTeste, CadaDefeitoDaTabelaERegistradoNaSuaLinha)
     }
 }
 
-TEST_F(LeitorGuiasTeste, OMesmoTrabalhadorComOutraAdmissaoNoMesmoEmpregadorEValido)
+TEST_F(LeitorGuiasTeste, VariantesValidasPassamSemInconsistencia)
 {
-    auto linhas = Fixture();
-    for (int n : {6, 7})
-        Trocar(linhas, n, 33, "1000000001601032011");
-    Trocar(linhas, 6, 137, "01032011"); // the option date follows the admission
-    const auto a = Validar(linhas);
-    EXPECT_TRUE(a.empty()) << Achados(a);
+    using L = std::vector<std::string>;
+    struct Caso {
+        const char* nome;
+        std::function<void(L&)> mudar;
+    };
+    const std::vector<Caso> casos = {
+        {"o mesmo trabalhador com outra admissão no mesmo empregador",
+         [](L& l) {
+             for (int n : {6, 7})
+                 Trocar(l, n, 33, "1000000001601032011");
+             Trocar(l, 6, 137, "01032011"); // the option date follows the admission
+         }},
+        {"complementos do tipo 1 em duas linhas",
+         [](L& l) {
+             l.insert(l.begin() + 5, l[4]);
+             MaisUm(l, 9, 171, 6);
+             MaisUm(l, 14, 159, 6);
+         }},
+        {"brancos depois dos 500 bytes", [](L& l) { l[3] += "   "; }},
+        {"dígitos dos blocos em branco, como o banco devolve", [](L& l) { Trocar(l, 2, 285, "    "); }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        auto linhas = Fixture();
+        c.mudar(linhas);
+        const auto a = Validar(linhas);
+        EXPECT_TRUE(a.empty()) << Achados(a);
+    }
 }
 
 TEST_F(LeitorGuiasTeste, AchadosVaoParaORegistroDeInconsistenciasComAIdentificacaoDaLinha)
