@@ -13,6 +13,8 @@
 #include "ui/consultasaldo/TfrmConsultaSaldoCarregadoIS.h"
 #include "ui/enviados/TfrmArquivosEnviadosQueld.h"
 #include "ui/indices/TfrmImportacaoIndice.h"
+#include "ui/ocorrencias/CargaOcorrencias.h"
+#include "ui/ocorrencias/TfrmConsultaOcorrenciaChaveIdentificacao.h"
 #include "ui/progresso/ImportacaoFolha.h"
 #include "ui/solicitacao/TfrmSolicitacaoSaldo.h"
 #include "ui/principal/TfrmPrincipal.h"
@@ -186,6 +188,10 @@ int main(int argc, char** argv)
             };
             drav::CarregarArquivoSaldo(&principal, ctx, mensagens, servicos);
         });
+        principal.DefinirComando("actCargaOcorrencia",
+                                 [&] { drav::CarregarArquivoOcorrencias(&principal, ctx, mensagens); });
+        principal.DefinirComando("actOcorrenciaChave",
+                                 [&] { drav::ConsultarOcorrencias(&principal, ctx, mensagens); });
         principal.DefinirComando("actCargaIndices", [&] {
             drav::ImportarIndices(&principal, ctx, mensagens, [&] { principal.RecarregarArvore(false); });
         });
