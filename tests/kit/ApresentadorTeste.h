@@ -25,6 +25,14 @@ public:
         return (d.botoes & drav::Botoes::Nao) ? drav::mrNo : drav::mrOk;
     }
     void MostrarErroSistema(const std::string& texto, const std::string&) override { textos.push_back(texto); }
+    // The code each shown message started with ("KO0092 - Registro..." -> "KO0092").
+    std::vector<std::string> Codigos() const
+    {
+        std::vector<std::string> c;
+        for (const std::string& t : textos)
+            c.push_back(t.substr(0, t.find(" - ")));
+        return c;
+    }
 };
 
 } // namespace drav::teste

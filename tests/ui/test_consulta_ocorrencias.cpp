@@ -8,6 +8,7 @@
 #include "core/Resultado.h"
 #include "kit/ApresentadorTeste.h"
 #include "kit/BancoTeste.h"
+#include "kit/GradesTeste.h"
 #include "model/Homologacao.h"
 
 #include <QCheckBox>
@@ -20,6 +21,8 @@
 
 namespace drav {
 namespace {
+
+using teste::Coluna;
 
 using Col = TfrmConsultaOcorrenciaChaveIdentificacao;
 
@@ -94,20 +97,7 @@ protected:
     {
         return sessao->AbrirConsulta("SELECT COUNT(*) AS N FROM " + tabela)->FieldByName("N").AsInt64();
     }
-    std::vector<std::string> Codigos() const
-    {
-        std::vector<std::string> r;
-        for (const std::string& t : ap.textos)
-            r.push_back(t.substr(0, 6));
-        return r;
-    }
-    static QStringList Coluna(const QTreeWidget* g, int c)
-    {
-        QStringList r;
-        for (int i = 0; i < g->topLevelItemCount(); ++i)
-            r << g->topLevelItem(i)->text(c);
-        return r;
-    }
+    std::vector<std::string> Codigos() const { return ap.Codigos(); }
     static QTreeWidgetItem* Linha(QTreeWidget* g, int coluna, const QString& texto)
     {
         for (int i = 0; i < g->topLevelItemCount(); ++i)

@@ -9,6 +9,7 @@
 #include "core/Resultado.h"
 #include "kit/ApresentadorTeste.h"
 #include "kit/BancoTeste.h"
+#include "kit/GradesTeste.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -18,6 +19,8 @@
 
 namespace drav {
 namespace {
+
+using teste::Coluna;
 
 using Col = TfrmConsultaSaldoCarregadoIS;
 
@@ -116,20 +119,7 @@ protected:
                                        "NU_EMPREGADO_QUELD_ALT_CDSTL FROM SFGTBG05_ALTERACAO_CADASTRAL ORDER BY 1)");
         return r->FieldByName("L").AsString();
     }
-    std::vector<std::string> Codigos() const
-    {
-        std::vector<std::string> r;
-        for (const std::string& t : ap.textos)
-            r.push_back(t.substr(0, 6));
-        return r;
-    }
-    static QStringList Coluna(const QTreeWidget* g, int c)
-    {
-        QStringList r;
-        for (int i = 0; i < g->topLevelItemCount(); ++i)
-            r << g->topLevelItem(i)->text(c);
-        return r;
-    }
+    std::vector<std::string> Codigos() const { return ap.Codigos(); }
     static void Selecionar(QTreeWidget* g, int coluna, const QString& texto)
     {
         for (int i = 0; i < g->topLevelItemCount(); ++i)

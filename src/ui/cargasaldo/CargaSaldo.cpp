@@ -7,9 +7,9 @@
 #include "files/saldo/CargaSaldo.h"
 #include "files/Execucao.h"
 #include "ui/cargasaldo/TfrmConfirmaSaldo.h"
+#include "ui/comum/Grades.h"
 #include "ui/progresso/TfrmProgImporta.h"
 
-#include <QFileDialog>
 
 namespace drav {
 
@@ -78,15 +78,11 @@ bool ExecutarCargaSaldo(QWidget* pai, ContextoAplicacao& ctx, TMensagens& mensag
 bool CarregarArquivoSaldo(QWidget* pai, ContextoAplicacao& ctx, TMensagens& mensagens,
                           const TServicosCargaSaldo& servicos)
 {
-    QFileDialog dlg(pai, QString::fromUtf8("Selecione o arquivo de saldo rescisório"),
-                    QString::fromStdString((ctx.pasta / "Arquivos" / "Saldo Rescisorio").string()));
-    dlg.setNameFilter(QString::fromUtf8("Arquivo de Saldo Rescisório (*.KVD)"));
-    dlg.setFileMode(QFileDialog::ExistingFile);
-    dlg.setOption(QFileDialog::DontUseNativeDialog);
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-        return false;
-    const QString arquivo = dlg.selectedFiles().first();
-    if (arquivo.trimmed().isEmpty())
+    const QString arquivo = EscolherArquivoCarga(
+        pai, QString::fromUtf8("Selecione o arquivo de saldo rescisório"),
+        QString::fromStdString((ctx.pasta / "Arquivos" / "Saldo Rescisorio").string()),
+        QString::fromUtf8("Arquivo de Saldo Rescisório (*.KVD)"));
+    if (arquivo.isEmpty())
         return false;
     return ExecutarCargaSaldo(pai, ctx, mensagens, arquivo, servicos);
 }

@@ -14,6 +14,7 @@
 #include "model/ContaEmpregado.h"
 #include "model/Empresa.h"
 #include "model/Vinculo.h"
+#include "ui/comum/Grades.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -64,32 +65,6 @@ QString TextoSaldo(double valor)
 QString TextoInscricao(int tipo, int64_t numero)
 {
     return tipo == 1 ? U(FormatarCNPJ(std::to_string(numero))) : U(std::to_string(numero));
-}
-
-QTreeWidget* NovaGrade(QWidget* pai, const QString& nome, const QStringList& colunas, int visiveis, int colunaNome)
-{
-    auto* g = new QTreeWidget(pai);
-    g->setObjectName(nome);
-    g->setRootIsDecorated(false);
-    g->setUniformRowHeights(true);
-    g->setAllColumnsShowFocus(true);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->setHeaderLabels(colunas);
-    for (int c = visiveis; c < colunas.size(); ++c)
-        g->setColumnHidden(c, true);
-    // The name takes the spare width, so the amount stays next to it.
-    g->header()->setStretchLastSection(false);
-    g->header()->setSectionResizeMode(colunaNome, QHeaderView::Stretch);
-    // Rows come in the query's order; a click on a title sorts by it, a second click reverses.
-    g->header()->setSectionsClickable(true);
-    g->header()->setSortIndicatorShown(true);
-    g->header()->setSortIndicator(-1, Qt::AscendingOrder);
-    QObject::connect(g->header(), &QHeaderView::sortIndicatorChanged, g,
-                     [g](int coluna, Qt::SortOrder ordem) {
-                         if (coluna >= 0)
-                             g->sortItems(coluna, ordem);
-                     });
-    return g;
 }
 
 int64_t Int64De(const QTreeWidgetItem* linha, int coluna) { return linha->data(coluna, kValor).toLongLong(); }

@@ -6,10 +6,10 @@
 #include "core/Mensagens.h"
 #include "files/Execucao.h"
 #include "files/ocorrencias/ChaveIdentificacao.h"
+#include "ui/comum/Grades.h"
 #include "ui/progresso/TfrmProgImporta.h"
 #include "ui/relatorios/Relatorios.h"
 
-#include <QFileDialog>
 
 namespace drav {
 
@@ -49,15 +49,11 @@ bool ExecutarCargaOcorrencias(QWidget* pai, ContextoAplicacao& ctx, TMensagens& 
 
 bool CarregarArquivoOcorrencias(QWidget* pai, ContextoAplicacao& ctx, TMensagens& mensagens)
 {
-    QFileDialog dlg(pai, QString::fromUtf8("Selecione o arquivo de ocorrência chave identificação para importação"),
-                    QString::fromStdString((ctx.pasta / "Arquivos" / "Arquivo de Ocorrencia").string()));
-    dlg.setNameFilter(QString::fromUtf8("Arquivo de Ocorrência Chave Identificação (*.GR *.gr)"));
-    dlg.setFileMode(QFileDialog::ExistingFile);
-    dlg.setOption(QFileDialog::DontUseNativeDialog);
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-        return false;
-    const QString arquivo = dlg.selectedFiles().first();
-    if (arquivo.trimmed().isEmpty())
+    const QString arquivo = EscolherArquivoCarga(
+        pai, QString::fromUtf8("Selecione o arquivo de ocorrência chave identificação para importação"),
+        QString::fromStdString((ctx.pasta / "Arquivos" / "Arquivo de Ocorrencia").string()),
+        QString::fromUtf8("Arquivo de Ocorrência Chave Identificação (*.GR *.gr)"));
+    if (arquivo.isEmpty())
         return false;
     return ExecutarCargaOcorrencias(pai, ctx, mensagens, arquivo);
 }

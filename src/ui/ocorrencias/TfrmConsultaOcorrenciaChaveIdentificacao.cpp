@@ -7,10 +7,10 @@
 #include "core/Inicializacao.h"
 #include "core/Mensagens.h"
 #include "model/Homologacao.h"
+#include "ui/comum/Grades.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -38,24 +38,6 @@ QString TextoInscricao(int tipo, int64_t numero)
 QString TextoPis(int64_t pis) { return U(FormatarPIS(CompletarZeros(std::to_string(pis), 11))); }
 
 QString TextoData(TDateTime d) { return d > NullDate ? U(DataParaTexto(d)) : QString(); }
-
-QTreeWidget* NovaGrade(QWidget* pai, const QString& nome, const QStringList& colunas, int visiveis, int colunaNome)
-{
-    auto* g = new QTreeWidget(pai);
-    g->setObjectName(nome);
-    g->setRootIsDecorated(false);
-    g->setUniformRowHeights(true);
-    g->setAllColumnsShowFocus(true);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->setHeaderLabels(colunas);
-    for (int c = visiveis; c < colunas.size(); ++c)
-        g->setColumnHidden(c, true);
-    g->header()->setStretchLastSection(false);
-    g->header()->setSectionResizeMode(colunaNome, QHeaderView::Stretch);
-    g->setSortingEnabled(true);
-    g->header()->setSortIndicator(-1, Qt::AscendingOrder);
-    return g;
-}
 
 // The accepted and refused pictures, with the hint the user reads on them.
 void Situacao(QTreeWidgetItem* linha, int coluna, bool acatado, const QStyle* estilo)

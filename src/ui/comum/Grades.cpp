@@ -1,0 +1,45 @@
+#include "ui/comum/Grades.h"
+
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeWidget>
+
+namespace drav {
+
+QTreeWidget* NovaGrade(QWidget* pai, const QString& nome, const QStringList& colunas, int visiveis, int colunaNome)
+{
+    auto* g = new QTreeWidget(pai);
+    g->setObjectName(nome);
+    g->setRootIsDecorated(false);
+    g->setUniformRowHeights(true);
+    g->setAllColumnsShowFocus(true);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->setHeaderLabels(colunas);
+    for (int c = visiveis; c < colunas.size(); ++c)
+        g->setColumnHidden(c, true);
+    // The name takes the spare width, so the columns after it stay next to it.
+    g->header()->setStretchLastSection(false);
+    g->header()->setSectionResizeMode(colunaNome, QHeaderView::Stretch);
+    g->header()->setSectionsClickable(true);
+    g->header()->setSortIndicatorShown(true);
+    g->header()->setSortIndicator(-1, Qt::AscendingOrder);
+    QObject::connect(g->header(), &QHeaderView::sortIndicatorChanged, g, [g](int coluna, Qt::SortOrder ordem) {
+        if (coluna >= 0)
+            g->sortItems(coluna, ordem);
+    });
+    return g;
+}
+
+QString EscolherArquivoCarga(QWidget* pai, const QString& titulo, const QString& pasta, const QString& filtro)
+{
+    QFileDialog dlg(pai, titulo, pasta);
+    dlg.setNameFilter(filtro);
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return {};
+    const QString arquivo = dlg.selectedFiles().first();
+    return arquivo.trimmed().isEmpty() ? QString() : arquivo;
+}
+
+} // namespace drav
