@@ -103,28 +103,19 @@ void TComplementoSaldo::CarregarCampos()
 
 TVinculo& TComplementoSaldo::Vinculo()
 {
-    if (!vinculo_) {
-        vinculo_ = std::make_unique<TVinculo>(Sessao());
-        if (CarregaRelacionados)
-            vinculo_->BuscarVinculo(TipoInscricao, Categoria, DataAdmissao, Pis, Inscricao);
-    }
-    return *vinculo_;
+    return RelacionadoPelaChave(vinculo_, *this, [this](TVinculo& v) {
+        v.BuscarVinculo(TipoInscricao, Categoria, DataAdmissao, Pis, Inscricao);
+    });
 }
 
 TInformacaoRescisao& TComplementoSaldo::Rescisao()
 {
-    if (!rescisao_) {
-        rescisao_ = std::make_unique<TInformacaoRescisao>(Sessao());
-        if (CarregaRelacionados)
-            rescisao_->ConsultarRescisao(TipoInscricao, Categoria, DataAdmissao, Pis, Inscricao);
-    }
-    return *rescisao_;
+    return RelacionadoPelaChave(rescisao_, *this, [this](TInformacaoRescisao& r) {
+        r.ConsultarRescisao(TipoInscricao, Categoria, DataAdmissao, Pis, Inscricao);
+    });
 }
 
-std::string TComplementoSaldo::ChaveSql(const std::string& alias) const
-{
-    return SqlChaveVinculo(alias, TipoInscricao, Inscricao, Pis, Categoria, DataAdmissao);
-}
+std::string TComplementoSaldo::ChaveSql(const std::string& alias) const { return SqlChaveDe(*this, alias); }
 
 std::string TComplementoSaldo::CompetenciaSql(const std::string& alias) const
 {

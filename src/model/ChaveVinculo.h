@@ -2,6 +2,7 @@
 #include "core/Datas.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace drav {
@@ -34,6 +35,29 @@ void CopiarChaveVinculo(const De& de, Para& para)
     para.Pis = de.Pis;
     para.Categoria = de.Categoria;
     para.DataAdmissao = de.DataAdmissao;
+}
+
+// The link key of any object that carries one, as SqlChaveVinculo writes it.
+template <class T>
+std::string SqlChaveDe(const T& objeto, const std::string& alias)
+{
+    return SqlChaveVinculo(alias, objeto.TipoInscricao, objeto.Inscricao, objeto.Pis, objeto.Categoria,
+                           objeto.DataAdmissao);
+}
+
+// A related object reached through the owner's link key (its link, its rescission data): created on
+// first access with the owner's key, loaded by `carregar` only while the owner loads its relations,
+// and kept until the owner drops it.
+template <class Relacionado, class Dono, class Carregar>
+Relacionado& RelacionadoPelaChave(std::unique_ptr<Relacionado>& guardado, const Dono& dono, Carregar carregar)
+{
+    if (!guardado) {
+        guardado = std::make_unique<Relacionado>(dono.Sessao());
+        CopiarChaveVinculo(dono, *guardado);
+        if (dono.CarregaRelacionados)
+            carregar(*guardado);
+    }
+    return *guardado;
 }
 
 } // namespace drav

@@ -97,29 +97,17 @@ TEmpregado& TContaSaldoTrabalhador::Trabalhador()
 
 TInformacaoRescisao& TContaSaldoTrabalhador::Rescisao()
 {
-    if (!rescisao_) {
-        rescisao_ = std::make_unique<TInformacaoRescisao>(Sessao());
-        if (CarregaRelacionados)
-            rescisao_->ConsultarRescisao(TipoInscricao, Categoria, DataAdmissao, Pis, Inscricao);
-    }
-    return *rescisao_;
+    return RelacionadoPelaChave(rescisao_, *this, [this](TInformacaoRescisao& r) {
+        r.ConsultarRescisao(TipoInscricao, Categoria, DataAdmissao, Pis, Inscricao);
+    });
 }
 
 TVinculo& TContaSaldoTrabalhador::Vinculo()
 {
-    if (!vinculo_) {
-        vinculo_ = std::make_unique<TVinculo>(Sessao());
-        CopiarChaveVinculo(*this, *vinculo_);
-        if (CarregaRelacionados)
-            vinculo_->ConsultarPorChave();
-    }
-    return *vinculo_;
+    return RelacionadoPelaChave(vinculo_, *this, [](TVinculo& v) { v.ConsultarPorChave(); });
 }
 
-std::string TContaSaldoTrabalhador::ChaveSql(const std::string& alias) const
-{
-    return SqlChaveVinculo(alias, TipoInscricao, Inscricao, Pis, Categoria, DataAdmissao);
-}
+std::string TContaSaldoTrabalhador::ChaveSql(const std::string& alias) const { return SqlChaveDe(*this, alias); }
 
 bool TContaSaldoTrabalhador::Consultar(const std::string& resto)
 {

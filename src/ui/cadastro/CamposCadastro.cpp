@@ -1,9 +1,12 @@
 #include "ui/cadastro/CamposCadastro.h"
 
 #include "core/Formatacao.h"
+#include "model/Estabelecimento.h"
 #include "ui/comum/Teclado.h"
 
 #include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 
@@ -118,6 +121,99 @@ void Selecionar(QComboBox* combo, const std::string& texto)
     combo->setCurrentIndex(i);
     if (i < 0 && combo->isEditable())
         combo->setEditText(QString::fromStdString(texto));
+}
+
+namespace {
+
+QLabel* Rotulo(QGridLayout* g, const char* texto)
+{
+    return new QLabel(QString::fromUtf8(texto), g->parentWidget());
+}
+
+} // namespace
+
+void CamposEstabelecimento::CriarChave(QWidget* pai)
+{
+    inscricao = new QLineEdit(pai);
+    inscricao->setObjectName("edtInscricao");
+    tipo = ComboTipoInscricao(pai, inscricao);
+    razao = CampoCodigo(pai, "edtRazaoSocial", 40);
+}
+
+void CamposEstabelecimento::CriarEndereco(QWidget* pai)
+{
+    logradouro = CampoCodigo(pai, "edtLogradouro", 50);
+    bairro = CampoCodigo(pai, "edtBairro", 20);
+    cep = CampoCep(pai, "edtCep");
+    localidade = CampoCodigo(pai, "edtLocalidade", 20);
+    uf = new QComboBox(pai);
+    uf->setObjectName("cmbUf");
+}
+
+void CamposEstabelecimento::CriarTelefone(QWidget* pai)
+{
+    ddd = CampoDigitos(pai, "edtDdd", 4);
+    telefone = CampoDigitos(pai, "edtTelefone", 8);
+}
+
+void CamposEstabelecimento::DisporChave(QGridLayout* g, int linha) const
+{
+    g->addWidget(Rotulo(g, "Tipo de Inscrição:"), linha, 0);
+    g->addWidget(tipo, linha, 1);
+    g->addWidget(Rotulo(g, "Inscrição:"), linha, 2);
+    g->addWidget(inscricao, linha, 3);
+    g->addWidget(Rotulo(g, "Razão Social:"), linha + 1, 0);
+    g->addWidget(razao, linha + 1, 1, 1, 3);
+}
+
+void CamposEstabelecimento::DisporEndereco(QGridLayout* g, int linha) const
+{
+    g->addWidget(Rotulo(g, "Logradouro:"), linha, 0);
+    g->addWidget(logradouro, linha, 1, 1, 3);
+    g->addWidget(Rotulo(g, "Bairro:"), linha + 1, 0);
+    g->addWidget(bairro, linha + 1, 1);
+    g->addWidget(Rotulo(g, "CEP:"), linha + 1, 2);
+    g->addWidget(cep, linha + 1, 3);
+    g->addWidget(Rotulo(g, "Município:"), linha + 2, 0);
+    g->addWidget(localidade, linha + 2, 1);
+    g->addWidget(Rotulo(g, "UF:"), linha + 2, 2);
+    g->addWidget(uf, linha + 2, 3);
+}
+
+void CamposEstabelecimento::DisporTelefone(QGridLayout* g, int linha) const
+{
+    g->addWidget(Rotulo(g, "DDD:"), linha, 0);
+    g->addWidget(ddd, linha, 1);
+    g->addWidget(Rotulo(g, "Telefone:"), linha, 2);
+    g->addWidget(telefone, linha, 3);
+}
+
+void CamposEstabelecimento::Mostrar(TEstabelecimento& e) const
+{
+    MostrarInscricao(tipo, inscricao, e.TipoInscricao, e.Inscricao);
+    drav::Mostrar(razao, e.RazaoSocial);
+    drav::Mostrar(logradouro, e.Endereco().Logradouro);
+    drav::Mostrar(bairro, e.Endereco().Bairro);
+    drav::Mostrar(cep, e.Endereco().Cep);
+    drav::Mostrar(localidade, e.Endereco().Localidade);
+    Selecionar(uf, e.Endereco().Uf);
+    drav::Mostrar(ddd, e.Ddd);
+    drav::Mostrar(telefone, e.Telefone);
+}
+
+void CamposEstabelecimento::Copiar(TEstabelecimento& e) const
+{
+    e.TipoInscricao = static_cast<uint8_t>(TipoEscolhido(tipo));
+    e.Inscricao = Digitos(inscricao);
+    e.RazaoSocial = Texto(razao);
+    TEndereco& end = e.Endereco();
+    end.Logradouro = Texto(logradouro);
+    end.Bairro = Texto(bairro);
+    end.Cep = Digitos(cep);
+    end.Localidade = Texto(localidade);
+    end.Uf = Texto(uf);
+    e.Ddd = Digitos(ddd);
+    e.Telefone = Digitos(telefone);
 }
 
 } // namespace drav

@@ -5,10 +5,13 @@
 
 class QComboBox;
 class QFormLayout;
+class QGridLayout;
 class QLineEdit;
 class QWidget;
 
 namespace drav {
+
+class TEstabelecimento;
 
 // Field kinds shared by the entry frames. Each sets the object name, the maximum length and
 // what the field lets through, so the frames only lay them out.
@@ -39,5 +42,34 @@ std::string Texto(const QComboBox* combo);
 void Mostrar(QLineEdit* campo, const std::string& texto);
 // Selects the item with that text (no selection when there is none).
 void Selecionar(QComboBox* combo, const std::string& texto);
+
+// The fields an employer and the responsible share: the key, the company name, the address and
+// the phone. Each group is created where its frame wants it in the focus order and laid out on
+// the frame's four-column grid.
+struct CamposEstabelecimento {
+    QComboBox* tipo = nullptr;
+    QLineEdit* inscricao = nullptr;
+    QLineEdit* razao = nullptr;
+    QLineEdit* logradouro = nullptr;
+    QLineEdit* bairro = nullptr;
+    QLineEdit* cep = nullptr;
+    QLineEdit* localidade = nullptr;
+    QComboBox* uf = nullptr;
+    QLineEdit* ddd = nullptr;
+    QLineEdit* telefone = nullptr;
+
+    void CriarChave(QWidget* pai);
+    void CriarEndereco(QWidget* pai);
+    void CriarTelefone(QWidget* pai);
+
+    // Type and inscription on one row, the company name on the next.
+    void DisporChave(QGridLayout* g, int linha) const;
+    // Street; district and postal code; town and state: three rows.
+    void DisporEndereco(QGridLayout* g, int linha) const;
+    void DisporTelefone(QGridLayout* g, int linha) const;
+
+    void Mostrar(TEstabelecimento& e) const;
+    void Copiar(TEstabelecimento& e) const;
+};
 
 } // namespace drav

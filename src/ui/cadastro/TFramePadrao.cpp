@@ -114,6 +114,19 @@ void TFramePadrao::btnSalvarClick()
     EntrarEdicao(false);
 }
 
+void TFramePadrao::SalvarConfirmando(const std::string& prefixo, const std::function<bool()>& gravar)
+{
+    if (!Validar())
+        return;
+    if (mensagens_.Mensagem(prefixo + "0035", mtConfirmation, Botoes::SimNao, mbYes) != mrYes)
+        return;
+    const int modo = ModoEdicao();
+    if (!gravar())
+        return;
+    mensagens_.AvisarOperacao(prefixo, modo == meInclusao ? 0 : 1);
+    TFramePadrao::btnSalvarClick();
+}
+
 void TFramePadrao::btnCancelarClick()
 {
     DefinirModoEdicao(meConsulta);

@@ -1,6 +1,7 @@
 #pragma once
 #include <QFrame>
 
+#include <functional>
 #include <string>
 
 class QLabel;
@@ -60,6 +61,10 @@ protected:
     // Shows prefix + code as a warning and gives the focus to the field in error.
     void MostrarFalha(const std::string& prefixo, const std::string& codigo, QWidget* campo = nullptr);
     TMensagens& Mensagens() const { return mensagens_; }
+    // The save of the plain entry frames: check, ask prefix + "0035", write, tell which operation
+    // was done and leave editing. Stops quietly when a check failed, the user said No or the
+    // write showed its own failure.
+    void SalvarConfirmando(const std::string& prefixo, const std::function<bool()>& gravar);
 
 private:
     TMensagens& mensagens_;

@@ -27,18 +27,9 @@ TfrmEmpresas::TfrmEmpresas(TDBUtils& sessao, TMensagens& mensagens, QWidget* par
 {
     setObjectName("frmEmpresas");
     QWidget* c = Corpo();
-    edtInscricao_ = new QLineEdit(c);
-    edtInscricao_->setObjectName("edtInscricao");
-    cmbTipo_ = ComboTipoInscricao(c, edtInscricao_);
-    edtRazao_ = CampoCodigo(c, "edtRazaoSocial", 40);
-    edtLogradouro_ = CampoCodigo(c, "edtLogradouro", 50);
-    edtBairro_ = CampoCodigo(c, "edtBairro", 20);
-    edtCep_ = CampoCep(c, "edtCep");
-    edtLocalidade_ = CampoCodigo(c, "edtLocalidade", 20);
-    cmbUf_ = new QComboBox(c);
-    cmbUf_->setObjectName("cmbUf");
-    edtDdd_ = CampoDigitos(c, "edtDdd", 4);
-    edtTelefone_ = CampoDigitos(c, "edtTelefone", 8);
+    campos_.CriarChave(c);
+    campos_.CriarEndereco(c);
+    campos_.CriarTelefone(c);
     // The activity list is long: it is searched by typing the code.
     cmbCnae_ = new QComboBox(c);
     cmbCnae_->setObjectName("cmbCnae");
@@ -55,26 +46,9 @@ TfrmEmpresas::TfrmEmpresas(TDBUtils& sessao, TMensagens& mensagens, QWidget* par
 
     auto* g = new QGridLayout(c);
     auto rotulo = [c](const char* texto) { return new QLabel(QString::fromUtf8(texto), c); };
-    g->addWidget(rotulo("Tipo de Inscrição:"), 0, 0);
-    g->addWidget(cmbTipo_, 0, 1);
-    g->addWidget(rotulo("Inscrição:"), 0, 2);
-    g->addWidget(edtInscricao_, 0, 3);
-    g->addWidget(rotulo("Razão Social:"), 1, 0);
-    g->addWidget(edtRazao_, 1, 1, 1, 3);
-    g->addWidget(rotulo("Logradouro:"), 2, 0);
-    g->addWidget(edtLogradouro_, 2, 1, 1, 3);
-    g->addWidget(rotulo("Bairro:"), 3, 0);
-    g->addWidget(edtBairro_, 3, 1);
-    g->addWidget(rotulo("CEP:"), 3, 2);
-    g->addWidget(edtCep_, 3, 3);
-    g->addWidget(rotulo("Município:"), 4, 0);
-    g->addWidget(edtLocalidade_, 4, 1);
-    g->addWidget(rotulo("UF:"), 4, 2);
-    g->addWidget(cmbUf_, 4, 3);
-    g->addWidget(rotulo("DDD:"), 5, 0);
-    g->addWidget(edtDdd_, 5, 1);
-    g->addWidget(rotulo("Telefone:"), 5, 2);
-    g->addWidget(edtTelefone_, 5, 3);
+    campos_.DisporChave(g, 0);
+    campos_.DisporEndereco(g, 2);
+    campos_.DisporTelefone(g, 5);
     g->addWidget(rotulo("CNAE:"), 6, 0);
     g->addWidget(cmbCnae_, 6, 1);
     g->addWidget(rotulo("FPAS:"), 6, 2);
@@ -86,7 +60,7 @@ TfrmEmpresas::TfrmEmpresas(TDBUtils& sessao, TMensagens& mensagens, QWidget* par
     g->setRowStretch(8, 1);
     TAvancoFoco::Instalar(c);
 
-    connect(edtInscricao_, &QLineEdit::editingFinished, this, &TfrmEmpresas::edtInscricaoExit);
+    connect(campos_.inscricao, &QLineEdit::editingFinished, this, &TfrmEmpresas::edtInscricaoExit);
 }
 
 TfrmEmpresas::~TfrmEmpresas() = default;
@@ -95,7 +69,7 @@ void TfrmEmpresas::PrepararCombos()
 {
     if (combosProntos_)
         return;
-    PreencherCombo(sessao_, cmbUf_, "SELECT SG_UF FROM SFGTBT08_UNIDADE_FEDERACAO ORDER BY 1");
+    PreencherCombo(sessao_, campos_.uf, "SELECT SG_UF FROM SFGTBT08_UNIDADE_FEDERACAO ORDER BY 1");
     PreencherComboZeros(sessao_, cmbCnae_,
                         "SELECT Cast(NU_IBGE AS CHAR(7))  AS NU_IBGE FROM SFGTBT03_ATIVIDADE_CNAE_NIVEL_5 ORDER BY 1", 7);
     PreencherCombo(sessao_, cmbFpas_, "SELECT NU_INSS FROM SFGTBT01_FPAS ORDER BY 1 ");
@@ -113,10 +87,10 @@ void TfrmEmpresas::NovaEmpresa()
     tipoCarregado_ = 0;
     numeroCarregado_ = 0;
     LimparCampos();
-    cmbTipo_->setEnabled(true);
-    edtInscricao_->setEnabled(true);
+    campos_.tipo->setEnabled(true);
+    campos_.inscricao->setEnabled(true);
     EntrarEdicao(true);
-    cmbTipo_->setFocus();
+    campos_.tipo->setFocus();
 }
 
 bool TfrmEmpresas::CarregarEmpresa(int tipo, qint64 numero)
@@ -138,15 +112,7 @@ bool TfrmEmpresas::CarregarEmpresa(int tipo, qint64 numero)
 void TfrmEmpresas::MostrarObjeto()
 {
     TEmpresa& e = *empresa_;
-    MostrarInscricao(cmbTipo_, edtInscricao_, e.TipoInscricao, e.Inscricao);
-    Mostrar(edtRazao_, e.RazaoSocial);
-    Mostrar(edtLogradouro_, e.Endereco().Logradouro);
-    Mostrar(edtBairro_, e.Endereco().Bairro);
-    Mostrar(edtCep_, e.Endereco().Cep);
-    Mostrar(edtLocalidade_, e.Endereco().Localidade);
-    Selecionar(cmbUf_, e.Endereco().Uf);
-    Mostrar(edtDdd_, e.Ddd);
-    Mostrar(edtTelefone_, e.Telefone);
+    campos_.Mostrar(e);
     Selecionar(cmbCnae_, Aparar(e.Cnae).empty() ? std::string() : CompletarZeros(Aparar(e.Cnae), 7));
     Selecionar(cmbFpas_, e.Fpas);
     cmbSimples_->setCurrentIndex(-1);
@@ -158,17 +124,7 @@ void TfrmEmpresas::MostrarObjeto()
 void TfrmEmpresas::CopiarParaObjeto()
 {
     TEmpresa& e = *empresa_;
-    e.TipoInscricao = static_cast<uint8_t>(TipoEscolhido(cmbTipo_));
-    e.Inscricao = Digitos(edtInscricao_);
-    e.RazaoSocial = Texto(edtRazao_);
-    TEndereco& end = e.Endereco();
-    end.Logradouro = Texto(edtLogradouro_);
-    end.Bairro = Texto(edtBairro_);
-    end.Cep = Digitos(edtCep_);
-    end.Localidade = Texto(edtLocalidade_);
-    end.Uf = Texto(cmbUf_);
-    e.Ddd = Digitos(edtDdd_);
-    e.Telefone = Digitos(edtTelefone_);
+    campos_.Copiar(e);
     e.Cnae = Texto(cmbCnae_);
     e.Fpas = Texto(cmbFpas_);
     // The option's code is the first character of the chosen item.
@@ -183,9 +139,9 @@ bool TfrmEmpresas::Validar()
     const CampoEmpresa campo = empresa_->ValidarCadastro();
     if (campo == CampoEmpresa::Nenhum)
         return true;
-    QWidget* const widgets[] = {nullptr, cmbTipo_,       edtInscricao_, edtRazao_,   edtLogradouro_,
-                                edtBairro_, edtCep_,     edtLocalidade_, cmbUf_,     edtDdd_,
-                                edtTelefone_, cmbCnae_,  cmbFpas_,      cmbSimples_};
+    QWidget* const widgets[] = {nullptr, campos_.tipo,       campos_.inscricao, campos_.razao,   campos_.logradouro,
+                                campos_.bairro, campos_.cep,     campos_.localidade, campos_.uf,     campos_.ddd,
+                                campos_.telefone, cmbCnae_,  cmbFpas_,      cmbSimples_};
     MostrarFalha(kPrefixo, empresa_->CodigoMensagem, widgets[static_cast<int>(campo)]);
     return false;
 }
@@ -194,35 +150,27 @@ void TfrmEmpresas::edtInscricaoExit()
 {
     if (ModoEdicao() != meInclusao || !Editando())
         return;
-    const int tipo = TipoEscolhido(cmbTipo_);
-    const std::string digitos = Digitos(edtInscricao_);
+    const int tipo = TipoEscolhido(campos_.tipo);
+    const std::string digitos = Digitos(campos_.inscricao);
     if (tipo == 0 || digitos.empty())
         return;
     TEstabelecimento existente(sessao_);
     if (!existente.ConsultarPorInscricao(tipo, StrToInteiro64(digitos))) {
-        MostrarFalha(kPrefixo, existente.CodigoMensagem, edtInscricao_);
+        MostrarFalha(kPrefixo, existente.CodigoMensagem, campos_.inscricao);
         return;
     }
     if (existente.Vazio())
         return;
     if (existente.EstadoEmpresa == "R") {
         // The responsible's own row: saving turns it into an employer that is also the responsible.
-        MostrarInscricao(cmbTipo_, edtInscricao_, existente.TipoInscricao, existente.Inscricao);
-        Mostrar(edtRazao_, existente.RazaoSocial);
-        Mostrar(edtTelefone_, existente.Telefone);
-        Mostrar(edtDdd_, existente.Ddd);
-        Mostrar(edtLogradouro_, existente.Endereco().Logradouro);
-        Mostrar(edtBairro_, existente.Endereco().Bairro);
-        Mostrar(edtCep_, existente.Endereco().Cep);
-        Mostrar(edtLocalidade_, existente.Endereco().Localidade);
-        Selecionar(cmbUf_, existente.Endereco().Uf);
+        campos_.Mostrar(existente);
         cmbCnae_->setCurrentIndex(-1);
         cmbCnae_->setEditText(QString());
         cmbFpas_->setCurrentIndex(-1);
         cmbSimples_->setCurrentIndex(-1);
     } else {
-        edtInscricao_->clear();
-        MostrarFalha(kPrefixo, "0207", edtInscricao_);
+        campos_.inscricao->clear();
+        MostrarFalha(kPrefixo, "0207", campos_.inscricao);
     }
 }
 
@@ -232,7 +180,7 @@ bool TfrmEmpresas::Gravar()
     const bool nova = ModoEdicao() == meInclusao;
     if (!(nova ? e.Incluir() : e.Alterar())) {
         MostrarFalha(kPrefixo, e.CodigoMensagem.empty() ? "0144" : e.CodigoMensagem,
-                     e.CodigoMensagem == "0207" ? edtInscricao_ : nullptr);
+                     e.CodigoMensagem == "0207" ? campos_.inscricao : nullptr);
         return false;
     }
     const ChaveEstabelecimento chave = e.Chave();
@@ -266,22 +214,11 @@ void TfrmEmpresas::btnAlterarClick()
     TFramePadrao::btnAlterarClick();
     // The key of a registered employer never changes.
     const bool chaveLivre = ModoEdicao() == meInclusao;
-    cmbTipo_->setEnabled(chaveLivre);
-    edtInscricao_->setEnabled(chaveLivre);
+    campos_.tipo->setEnabled(chaveLivre);
+    campos_.inscricao->setEnabled(chaveLivre);
 }
 
-void TfrmEmpresas::btnSalvarClick()
-{
-    if (!Validar())
-        return;
-    if (Mensagens().Mensagem(std::string(kPrefixo) + "0035", mtConfirmation, Botoes::SimNao, mbYes) != mrYes)
-        return;
-    const int modo = ModoEdicao();
-    if (!Gravar())
-        return;
-    Mensagens().AvisarOperacao(kPrefixo, modo == meInclusao ? 0 : 1);
-    TFramePadrao::btnSalvarClick();
-}
+void TfrmEmpresas::btnSalvarClick() { SalvarConfirmando(kPrefixo, [this] { return Gravar(); }); }
 
 void TfrmEmpresas::btnCancelarClick()
 {

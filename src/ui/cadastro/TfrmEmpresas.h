@@ -1,4 +1,5 @@
 #pragma once
+#include "ui/cadastro/CamposCadastro.h"
 #include "ui/cadastro/TFramePadrao.h"
 
 #include <QtGlobal>
@@ -39,16 +40,16 @@ public:
     // it. False when the user said No or nothing is loaded.
     bool Excluir();
 
-    QComboBox* cmbTipoInscricao() const { return cmbTipo_; }
-    QLineEdit* edtInscricao() const { return edtInscricao_; }
-    QLineEdit* edtRazaoSocial() const { return edtRazao_; }
-    QLineEdit* edtLogradouro() const { return edtLogradouro_; }
-    QLineEdit* edtBairro() const { return edtBairro_; }
-    QLineEdit* edtCep() const { return edtCep_; }
-    QLineEdit* edtLocalidade() const { return edtLocalidade_; }
-    QComboBox* cmbUf() const { return cmbUf_; }
-    QLineEdit* edtDdd() const { return edtDdd_; }
-    QLineEdit* edtTelefone() const { return edtTelefone_; }
+    QComboBox* cmbTipoInscricao() const { return campos_.tipo; }
+    QLineEdit* edtInscricao() const { return campos_.inscricao; }
+    QLineEdit* edtRazaoSocial() const { return campos_.razao; }
+    QLineEdit* edtLogradouro() const { return campos_.logradouro; }
+    QLineEdit* edtBairro() const { return campos_.bairro; }
+    QLineEdit* edtCep() const { return campos_.cep; }
+    QLineEdit* edtLocalidade() const { return campos_.localidade; }
+    QComboBox* cmbUf() const { return campos_.uf; }
+    QLineEdit* edtDdd() const { return campos_.ddd; }
+    QLineEdit* edtTelefone() const { return campos_.telefone; }
     QComboBox* cmbCnae() const { return cmbCnae_; }
     QComboBox* cmbFpas() const { return cmbFpas_; }
     QComboBox* cmbSimples() const { return cmbSimples_; }
@@ -75,16 +76,7 @@ private:
     bool combosProntos_ = false;
     int tipoCarregado_ = 0;
     qint64 numeroCarregado_ = 0;
-    QComboBox* cmbTipo_ = nullptr;
-    QLineEdit* edtInscricao_ = nullptr;
-    QLineEdit* edtRazao_ = nullptr;
-    QLineEdit* edtLogradouro_ = nullptr;
-    QLineEdit* edtBairro_ = nullptr;
-    QLineEdit* edtCep_ = nullptr;
-    QLineEdit* edtLocalidade_ = nullptr;
-    QComboBox* cmbUf_ = nullptr;
-    QLineEdit* edtDdd_ = nullptr;
-    QLineEdit* edtTelefone_ = nullptr;
+    CamposEstabelecimento campos_;
     QComboBox* cmbCnae_ = nullptr;
     QComboBox* cmbFpas_ = nullptr;
     QComboBox* cmbSimples_ = nullptr;

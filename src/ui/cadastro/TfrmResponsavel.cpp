@@ -24,47 +24,21 @@ TfrmResponsavel::TfrmResponsavel(TDBUtils& sessao, TMensagens& mensagens, QWidge
     setObjectName("frmResponsavel");
     responsavel_->CarregaRelacionados = false;
     QWidget* c = Corpo();
-    edtInscricao_ = new QLineEdit(c);
-    edtInscricao_->setObjectName("edtInscricao");
-    cmbTipo_ = ComboTipoInscricao(c, edtInscricao_);
-    edtRazao_ = CampoCodigo(c, "edtRazaoSocial", 40);
+    campos_.CriarChave(c);
     edtContato_ = CampoNome(c, "edtNomeContato", 40);
-    edtDdd_ = CampoDigitos(c, "edtDdd", 4);
-    edtTelefone_ = CampoDigitos(c, "edtTelefone", 8);
+    campos_.CriarTelefone(c);
     edtEmail_ = CampoLivre(c, "edtEmail", 60);
-    edtLogradouro_ = CampoCodigo(c, "edtLogradouro", 50);
-    edtBairro_ = CampoCodigo(c, "edtBairro", 20);
-    edtCep_ = CampoCep(c, "edtCep");
-    edtLocalidade_ = CampoCodigo(c, "edtLocalidade", 20);
-    cmbUf_ = new QComboBox(c);
-    cmbUf_->setObjectName("cmbUf");
+    campos_.CriarEndereco(c);
 
     auto* g = new QGridLayout(c);
     auto rotulo = [c](const char* texto) { return new QLabel(QString::fromUtf8(texto), c); };
-    g->addWidget(rotulo("Tipo de Inscrição:"), 0, 0);
-    g->addWidget(cmbTipo_, 0, 1);
-    g->addWidget(rotulo("Inscrição:"), 0, 2);
-    g->addWidget(edtInscricao_, 0, 3);
-    g->addWidget(rotulo("Razão Social:"), 1, 0);
-    g->addWidget(edtRazao_, 1, 1, 1, 3);
+    campos_.DisporChave(g, 0);
     g->addWidget(rotulo("Nome do Contato:"), 2, 0);
     g->addWidget(edtContato_, 2, 1, 1, 3);
-    g->addWidget(rotulo("DDD:"), 3, 0);
-    g->addWidget(edtDdd_, 3, 1);
-    g->addWidget(rotulo("Telefone:"), 3, 2);
-    g->addWidget(edtTelefone_, 3, 3);
+    campos_.DisporTelefone(g, 3);
     g->addWidget(rotulo("E-mail:"), 4, 0);
     g->addWidget(edtEmail_, 4, 1, 1, 3);
-    g->addWidget(rotulo("Logradouro:"), 5, 0);
-    g->addWidget(edtLogradouro_, 5, 1, 1, 3);
-    g->addWidget(rotulo("Bairro:"), 6, 0);
-    g->addWidget(edtBairro_, 6, 1);
-    g->addWidget(rotulo("CEP:"), 6, 2);
-    g->addWidget(edtCep_, 6, 3);
-    g->addWidget(rotulo("Município:"), 7, 0);
-    g->addWidget(edtLocalidade_, 7, 1);
-    g->addWidget(rotulo("UF:"), 7, 2);
-    g->addWidget(cmbUf_, 7, 3);
+    campos_.DisporEndereco(g, 5);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
     g->setRowStretch(8, 1);
@@ -77,7 +51,7 @@ void TfrmResponsavel::PrepararCombos()
 {
     if (combosProntos_)
         return;
-    PreencherCombo(sessao_, cmbUf_, "SELECT SG_UF FROM SFGTBT08_UNIDADE_FEDERACAO ORDER BY 1");
+    PreencherCombo(sessao_, campos_.uf, "SELECT SG_UF FROM SFGTBT08_UNIDADE_FEDERACAO ORDER BY 1");
     combosProntos_ = true;
 }
 
@@ -87,7 +61,7 @@ void TfrmResponsavel::NovoCadastro()
     DefinirModoEdicao(meInclusao);
     LimparCampos();
     EntrarEdicao(true);
-    cmbTipo_->setFocus();
+    campos_.tipo->setFocus();
 }
 
 void TfrmResponsavel::Carregar()
@@ -100,35 +74,17 @@ void TfrmResponsavel::Carregar()
 void TfrmResponsavel::MostrarObjeto()
 {
     TResponsavel& r = *responsavel_;
-    MostrarInscricao(cmbTipo_, edtInscricao_, r.TipoInscricao, r.Inscricao);
-    Mostrar(edtRazao_, r.RazaoSocial);
+    campos_.Mostrar(r);
     Mostrar(edtContato_, r.NomeContato);
-    Mostrar(edtDdd_, r.Ddd);
-    Mostrar(edtTelefone_, r.Telefone);
     Mostrar(edtEmail_, r.Email);
-    Mostrar(edtLogradouro_, r.Endereco().Logradouro);
-    Mostrar(edtBairro_, r.Endereco().Bairro);
-    Mostrar(edtCep_, r.Endereco().Cep);
-    Mostrar(edtLocalidade_, r.Endereco().Localidade);
-    Selecionar(cmbUf_, r.Endereco().Uf);
 }
 
 void TfrmResponsavel::CopiarParaObjeto()
 {
     TResponsavel& r = *responsavel_;
-    r.TipoInscricao = static_cast<uint8_t>(TipoEscolhido(cmbTipo_));
-    r.Inscricao = Digitos(edtInscricao_);
-    r.RazaoSocial = Texto(edtRazao_);
+    campos_.Copiar(r);
     r.NomeContato = Texto(edtContato_);
-    r.Ddd = Digitos(edtDdd_);
-    r.Telefone = Digitos(edtTelefone_);
     r.Email = Texto(edtEmail_);
-    TEndereco& e = r.Endereco();
-    e.Logradouro = Texto(edtLogradouro_);
-    e.Bairro = Texto(edtBairro_);
-    e.Cep = Digitos(edtCep_);
-    e.Localidade = Texto(edtLocalidade_);
-    e.Uf = Texto(cmbUf_);
 }
 
 bool TfrmResponsavel::Validar()
@@ -138,9 +94,9 @@ bool TfrmResponsavel::Validar()
     const C campo = responsavel_->ValidarCadastro();
     if (campo == C::Nenhum)
         return true;
-    QWidget* const widgets[] = {nullptr,        cmbTipo_,       edtInscricao_, edtRazao_, edtContato_,
-                                edtDdd_,        edtTelefone_,   edtEmail_,     edtLogradouro_, edtBairro_,
-                                edtCep_,        edtLocalidade_, cmbUf_};
+    QWidget* const widgets[] = {nullptr,        campos_.tipo,       campos_.inscricao, campos_.razao, edtContato_,
+                                campos_.ddd,        campos_.telefone,   edtEmail_,     campos_.logradouro, campos_.bairro,
+                                campos_.cep,        campos_.localidade, campos_.uf};
     MostrarFalha(kPrefixo, responsavel_->CodigoMensagem, widgets[static_cast<int>(campo)]);
     return false;
 }
@@ -162,18 +118,7 @@ bool TfrmResponsavel::Gravar()
     return true;
 }
 
-void TfrmResponsavel::btnSalvarClick()
-{
-    if (!Validar())
-        return;
-    if (Mensagens().Mensagem(std::string(kPrefixo) + "0035", mtConfirmation, Botoes::SimNao, mbYes) != mrYes)
-        return;
-    const int modo = ModoEdicao();
-    if (!Gravar())
-        return;
-    Mensagens().AvisarOperacao(kPrefixo, modo == meInclusao ? 0 : 1);
-    TFramePadrao::btnSalvarClick();
-}
+void TfrmResponsavel::btnSalvarClick() { SalvarConfirmando(kPrefixo, [this] { return Gravar(); }); }
 
 void TfrmResponsavel::btnCancelarClick()
 {

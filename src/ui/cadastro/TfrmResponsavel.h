@@ -1,4 +1,5 @@
 #pragma once
+#include "ui/cadastro/CamposCadastro.h"
 #include "ui/cadastro/TFramePadrao.h"
 
 #include <memory>
@@ -35,18 +36,18 @@ public:
     // shown. Database failures of an insert reach the caller.
     bool Gravar();
 
-    QComboBox* cmbTipoInscricao() const { return cmbTipo_; }
-    QLineEdit* edtInscricao() const { return edtInscricao_; }
-    QLineEdit* edtRazaoSocial() const { return edtRazao_; }
+    QComboBox* cmbTipoInscricao() const { return campos_.tipo; }
+    QLineEdit* edtInscricao() const { return campos_.inscricao; }
+    QLineEdit* edtRazaoSocial() const { return campos_.razao; }
     QLineEdit* edtNomeContato() const { return edtContato_; }
-    QLineEdit* edtDdd() const { return edtDdd_; }
-    QLineEdit* edtTelefone() const { return edtTelefone_; }
+    QLineEdit* edtDdd() const { return campos_.ddd; }
+    QLineEdit* edtTelefone() const { return campos_.telefone; }
     QLineEdit* edtEmail() const { return edtEmail_; }
-    QLineEdit* edtLogradouro() const { return edtLogradouro_; }
-    QLineEdit* edtBairro() const { return edtBairro_; }
-    QLineEdit* edtCep() const { return edtCep_; }
-    QLineEdit* edtLocalidade() const { return edtLocalidade_; }
-    QComboBox* cmbUf() const { return cmbUf_; }
+    QLineEdit* edtLogradouro() const { return campos_.logradouro; }
+    QLineEdit* edtBairro() const { return campos_.bairro; }
+    QLineEdit* edtCep() const { return campos_.cep; }
+    QLineEdit* edtLocalidade() const { return campos_.localidade; }
+    QComboBox* cmbUf() const { return campos_.uf; }
 
 signals:
     // After a save: the tree's root shows the new name and key.
@@ -63,18 +64,9 @@ private:
     TDBUtils& sessao_;
     std::unique_ptr<TResponsavel> responsavel_;
     bool combosProntos_ = false;
-    QComboBox* cmbTipo_ = nullptr;
-    QLineEdit* edtInscricao_ = nullptr;
-    QLineEdit* edtRazao_ = nullptr;
+    CamposEstabelecimento campos_;
     QLineEdit* edtContato_ = nullptr;
-    QLineEdit* edtDdd_ = nullptr;
-    QLineEdit* edtTelefone_ = nullptr;
     QLineEdit* edtEmail_ = nullptr;
-    QLineEdit* edtLogradouro_ = nullptr;
-    QLineEdit* edtBairro_ = nullptr;
-    QLineEdit* edtCep_ = nullptr;
-    QLineEdit* edtLocalidade_ = nullptr;
-    QComboBox* cmbUf_ = nullptr;
 };
 
 } // namespace drav
