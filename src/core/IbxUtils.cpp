@@ -1,10 +1,12 @@
 #include "core/IbxUtils.h"
 
+#include "core/BancoServidor.h"
 #include "core/Excecoes.h"
 
 #include <ibase.h>
 
 #include <cctype>
+#include <cerrno>
 #include <clocale>
 #include <cstring>
 #include <vector>
@@ -29,8 +31,24 @@ std::string TextoStatus(const ISC_STATUS* status)
     return msg.empty() ? "Erro desconhecido do banco de dados" : msg;
 }
 
+bool ContemCodigo(const ISC_STATUS* status, ISC_STATUS codigo)
+{
+    // The vector is a list of (kind, value) pairs; strings and numbers are skipped by kind.
+    for (const ISC_STATUS* p = status; *p != isc_arg_end;) {
+        const ISC_STATUS tipo = *p++;
+        if (tipo == isc_arg_gds && *p == codigo)
+            return true;
+        p += tipo == isc_arg_cstring ? 2 : 1;
+    }
+    return false;
+}
+
 [[noreturn]] void Falhar(const ISC_STATUS* status)
 {
+    // Two desks on one server writing the same rows: the later one waits, then is refused.
+    if (ContemCodigo(status, isc_deadlock) || ContemCodigo(status, isc_update_conflict) ||
+        ContemCodigo(status, isc_lock_conflict) || ContemCodigo(status, isc_lock_timeout))
+        throw EConflitoBanco(TextoStatus(status), isc_sqlcode(status));
     throw EBancoDados(TextoStatus(status), isc_sqlcode(status));
 }
 
@@ -611,6 +629,66 @@ void TIbxUtils::DefinirEscritaForcada(const std::string& caminho, const std::str
     if (isc_attach_database(st, 0, caminho.c_str(), &db, static_cast<short>(dpb.size()), dpb.data()))
         Falhar(st);
     isc_detach_database(st, &db);
+}
+
+namespace {
+
+isc_db_handle AnexarSimples(ISC_STATUS* st, const std::string& caminho, const std::string& usuario,
+                            const std::string& senha)
+{
+    std::vector<char> dpb = {isc_dpb_version1};
+    for (const auto& [item, v] : {std::pair{isc_dpb_user_name, usuario}, std::pair{isc_dpb_password, senha}}) {
+        dpb.push_back(static_cast<char>(item));
+        dpb.push_back(static_cast<char>(v.size()));
+        dpb.insert(dpb.end(), v.begin(), v.end());
+    }
+    dpb.push_back(isc_dpb_utf8_filename);
+    dpb.push_back(0);
+    isc_db_handle db = 0;
+    isc_attach_database(st, 0, caminho.c_str(), &db, static_cast<short>(dpb.size()), dpb.data());
+    return db;
+}
+
+} // namespace
+
+bool BancoEmServidor(const std::string& banco)
+{
+    return !banco.empty() && banco.front() != '/' && banco.find(':') != std::string::npos;
+}
+
+EConflitoBanco::EConflitoBanco(std::string textoMotor, long codigoSql)
+    : EBancoDados("Outra estação alterou os mesmos dados ao mesmo tempo; nada desta operação foi gravado. "
+                  "Atualize a tela e tente de novo.",
+                  codigoSql),
+      TextoMotor(std::move(textoMotor))
+{
+}
+
+bool BancoExiste(const std::string& caminho, const std::string& usuario, const std::string& senha)
+{
+    PrepararAmbienteBanco();
+    ISC_STATUS_ARRAY st;
+    isc_db_handle db = AnexarSimples(st, caminho, usuario, senha);
+    if (db) {
+        isc_detach_database(st, &db);
+        return true;
+    }
+    if (ContemCodigo(st, isc_io_error) && ContemCodigo(st, isc_io_open_err)) {
+        for (const ISC_STATUS* p = st; *p != isc_arg_end; p += *p == isc_arg_cstring ? 3 : 2)
+            if (p[0] == isc_arg_unix && p[1] == ENOENT)
+                return false;
+    }
+    Falhar(st);
+}
+
+void ApagarBanco(const std::string& caminho, const std::string& usuario, const std::string& senha)
+{
+    ISC_STATUS_ARRAY st;
+    isc_db_handle db = AnexarSimples(st, caminho, usuario, senha);
+    if (!db)
+        Falhar(st);
+    if (isc_drop_database(st, &db))
+        Falhar(st);
 }
 
 } // namespace drav

@@ -1,5 +1,6 @@
 #include "core/Inicializacao.h"
 
+#include "core/BancoServidor.h"
 #include "core/Excecoes.h"
 #include "core/Mensagens.h"
 #include "core/TratadorErros.h"
@@ -74,9 +75,7 @@ bool Conectar(ContextoAplicacao& ctx, IApresentador& apresentador, TTratadorExce
         ctx.sessao->User = kUsuarioBanco;
         ctx.sessao->Password = kSenhaBanco;
         ctx.sessao->DefinirPastaLog(ctx.pasta);
-        const bool remoto = ctx.sessao->DatabaseName.find(':') != std::string::npos &&
-                            ctx.sessao->DatabaseName.front() != '/';
-        if (!remoto && !std::filesystem::exists(ctx.sessao->DatabaseName))
+        if (!BancoEmServidor(ctx.sessao->DatabaseName) && !std::filesystem::exists(ctx.sessao->DatabaseName))
             throw EBancoDados("Arquivo de banco de dados não encontrado: " + ctx.sessao->DatabaseName);
         ctx.sessao->Conectar();
         if (verificar)

@@ -1,5 +1,6 @@
 #include "core/TratadorErros.h"
 
+#include "core/BancoServidor.h"
 #include "core/DBUtils.h"
 #include "core/Datas.h"
 #include "core/Excecoes.h"
@@ -20,7 +21,10 @@ void GravarLogErro(const std::filesystem::path& pasta, const std::string& textoU
         f << "\n" << hifens << "\n";
         f << "Data e Hora: " << DataHoraParaTexto(Agora()) << "\n";
         f << "Erro: " << textoUsuario << "\n";
-        f << "Erro Técnico: " << MensagemEmUmaLinha(e) << "\n";
+        // A conflict shows the user plain words; the log keeps what the engine said.
+        const auto* conflito = dynamic_cast<const EConflitoBanco*>(&e);
+        f << "Erro Técnico: " << (conflito ? MensagemEmUmaLinha(std::runtime_error(conflito->TextoMotor)) : MensagemEmUmaLinha(e))
+          << "\n";
         f << "Tipo de Erro: " << NomeClasseExcecao(e) << "\n";
         if (!contexto.form.empty())
             f << "Form: " << contexto.form << "\n";
@@ -33,6 +37,8 @@ void GravarLogErro(const std::filesystem::path& pasta, const std::string& textoU
 
 std::string TTratadorExcecao::TextoUsuario(const std::exception& e)
 {
+    if (dynamic_cast<const EConflitoBanco*>(&e))
+        return e.what();
     if (dynamic_cast<const EBancoDados*>(&e)) {
         // The embedded engine lets one program at a time open the file: say so plainly.
         if (std::string(e.what()).find("already opened") != std::string::npos)
@@ -56,7 +62,8 @@ void TTratadorExcecao::TratarExcecao(const std::exception& e, const ContextoErro
     }
     const std::string texto = TextoUsuario(e);
     GravarLogErro(pasta_, texto, e, contexto);
-    apresentador_.MostrarErroSistema(mostrarDetalhe_ ? texto + "\n" + MensagemEmUmaLinha(e) : texto, kTituloAplicacao);
+    const bool detalhe = mostrarDetalhe_ && !dynamic_cast<const EConflitoBanco*>(&e);
+    apresentador_.MostrarErroSistema(detalhe ? texto + "\n" + MensagemEmUmaLinha(e) : texto, kTituloAplicacao);
 }
 
 void TTratadorExcecao::TratarDesconhecida(const ContextoErro& contexto)

@@ -1,5 +1,6 @@
 #include "store/CriacaoBanco.h"
 
+#include "core/BancoServidor.h"
 #include "core/Excecoes.h"
 #include "core/IbxUtils.h"
 #include "store/ExecutorScript.h"
@@ -10,15 +11,15 @@
 
 namespace drav {
 
-void CriarBancoCompleto(const std::filesystem::path& arquivo)
+namespace {
+
+// Loads the layout and the reference data into a database just created, then makes every later
+// commit reach the disk before it is reported done.
+void Preencher(const std::string& banco)
 {
-    if (std::filesystem::exists(arquivo))
-        throw ENegocio("O arquivo de banco de dados já existe: " + arquivo.string());
-    std::filesystem::create_directories(arquivo.parent_path());
-    TIbxUtils::CriarBanco(arquivo.string(), kUsuarioBanco, kSenhaBanco);
-    try {
+    {
         TIbxUtils sessao;
-        sessao.DatabaseName = arquivo.string();
+        sessao.DatabaseName = banco;
         sessao.User = kUsuarioBanco;
         sessao.Password = kSenhaBanco;
         sessao.Conectar();
@@ -29,13 +30,43 @@ void CriarBancoCompleto(const std::filesystem::path& arquivo)
             primeiro = false;
         }
         sessao.Desconectar();
-        // Filled: from now on every commit reaches the disk before it is reported done.
-        TIbxUtils::DefinirEscritaForcada(arquivo.string(), kUsuarioBanco, kSenhaBanco, true);
+    }
+    TIbxUtils::DefinirEscritaForcada(banco, kUsuarioBanco, kSenhaBanco, true);
+}
+
+} // namespace
+
+void CriarBancoCompleto(const std::filesystem::path& arquivo)
+{
+    if (std::filesystem::exists(arquivo))
+        throw ENegocio("O arquivo de banco de dados já existe: " + arquivo.string());
+    std::filesystem::create_directories(arquivo.parent_path());
+    TIbxUtils::CriarBanco(arquivo.string(), kUsuarioBanco, kSenhaBanco);
+    try {
+        Preencher(arquivo.string());
     } catch (...) {
         std::error_code ec;
         std::filesystem::remove(arquivo, ec);
         throw;
     }
+}
+
+bool CriarBancoServidor(const std::string& banco)
+{
+    if (BancoExiste(banco, kUsuarioBanco, kSenhaBanco))
+        return false;
+    TIbxUtils::CriarBanco(banco, kUsuarioBanco, kSenhaBanco);
+    try {
+        Preencher(banco);
+    } catch (...) {
+        try {
+            ApagarBanco(banco, kUsuarioBanco, kSenhaBanco);
+        } catch (...) {
+            // The first failure is the one worth telling.
+        }
+        throw;
+    }
+    return true;
 }
 
 std::string VersaoBanco(TDBUtils& sessao)

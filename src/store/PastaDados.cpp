@@ -1,5 +1,6 @@
 #include "store/PastaDados.h"
 
+#include "core/BancoServidor.h"
 #include "core/Excecoes.h"
 #include "core/Inicializacao.h"
 #include "store/CriacaoBanco.h"
@@ -8,7 +9,7 @@
 
 namespace drav {
 
-bool CriarPastaDados(const std::filesystem::path& pasta)
+bool CriarPastaDados(const std::filesystem::path& pasta, const std::string& banco)
 {
     bool criou = false;
     std::filesystem::create_directories(pasta);
@@ -19,10 +20,14 @@ bool CriarPastaDados(const std::filesystem::path& pasta)
             throw EDrav("Não foi possível criar " + ini.string());
         criou = true;
     }
-    const auto banco = pasta / "BD" / "DRAV.FDB";
-    if (!std::filesystem::exists(banco)) {
-        CriarBancoCompleto(banco);
-        criou = true;
+    if (BancoEmServidor(banco)) {
+        criou = CriarBancoServidor(banco) || criou;
+    } else {
+        const std::filesystem::path arquivo = banco.empty() ? pasta / "BD" / "DRAV.FDB" : std::filesystem::path(banco);
+        if (!std::filesystem::exists(arquivo)) {
+            CriarBancoCompleto(arquivo);
+            criou = true;
+        }
     }
     CriarPastasTroca(pasta);
     return criou;

@@ -25,7 +25,7 @@ DRAV_COMANDO(RegistrarInit)
     sub->add_option("pasta", pasta, "Pasta a criar (padrão: --pasta, $DRAV_HOME ou ~/.local/share/drav)");
     sub->callback([&ctx] {
         const auto destino = drav::ResolverPastaDados(pasta.empty() ? ctx.pasta : pasta);
-        if (drav::CriarPastaDados(destino))
+        if (drav::CriarPastaDados(destino, drav::ResolverBanco(destino, ctx.banco)))
             std::cout << "Pasta de dados criada: " << destino.string() << "\n";
         else
             std::cout << "A pasta de dados já estava completa: " << destino.string() << "\n";

@@ -126,7 +126,7 @@ int main(int argc, char** argv)
     // The very first start makes the default data folder; a folder that exists is never rebuilt.
     if (!std::filesystem::exists(ctx.pasta)) {
         try {
-            drav::CriarPastaDados(ctx.pasta);
+            drav::CriarPastaDados(ctx.pasta, drav::ResolverBanco(ctx.pasta, ctx.banco));
         } catch (const std::exception& e) {
             tratador.TratarExcecao(e);
             return 1;
