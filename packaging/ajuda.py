@@ -159,8 +159,9 @@ def completar(binario, saida):
     for caminho, _, secoes, _ in nos:
         todas, valor = opcoes(secoes)
         comValor.update(valor)
-        comandos[" ".join(caminho)] = " ".join(n for n, _ in secoes.get("subcommands", []))
-        opcoesDe[" ".join(caminho)] = " ".join(todas)
+        chave = " ".join(caminho) or "_"  # bash refuses an empty key
+        comandos[chave] = " ".join(n for n, _ in secoes.get("subcommands", []))
+        opcoesDe[chave] = " ".join(todas)
     linhas = ["# bash completion for drav-cli, written from its own --help when it was built"]
     for nome, tabela in (("_drav_cli_comandos", comandos), ("_drav_cli_opcoes", opcoesDe)):
         linhas.append("declare -gA %s=(" % nome)
@@ -186,10 +187,11 @@ _drav_cli() {
         esac
         return
     fi
+    local chave=${caminho:-_}
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W "${_drav_cli_opcoes[$caminho]}" -- "$cur"))
-    elif [[ -n ${_drav_cli_comandos[$caminho]} ]]; then
-        COMPREPLY=($(compgen -W "${_drav_cli_comandos[$caminho]}" -- "$cur"))
+        COMPREPLY=($(compgen -W "${_drav_cli_opcoes[$chave]}" -- "$cur"))
+    elif [[ -n ${_drav_cli_comandos[$chave]} ]]; then
+        COMPREPLY=($(compgen -W "${_drav_cli_comandos[$chave]}" -- "$cur"))
     else
         COMPREPLY=($(compgen -f -- "$cur"))
     fi

@@ -10,6 +10,15 @@ namespace drav {
 // machine begins with "/".
 bool BancoEmServidor(const std::string& banco);
 
+inline constexpr const char* kTextoConflito =
+    "Outra estação alterou os mesmos dados ao mesmo tempo; nada desta operação foi gravado. "
+    "Atualize a tela e tente de novo.";
+
+// Statements of this process refused because another desk held the same rows. Business objects
+// turn failures into message codes, so a command that failed compares this count to learn
+// whether a conflict was the cause and say so.
+unsigned long ConflitosRecusados();
+
 // Another desk changed or locked the same rows while this operation ran. The message says so in the
 // user's words; the engine's own text stays in TextoMotor for whoever diagnoses. Nothing of the
 // operation was kept: its transaction was undone.

@@ -5,6 +5,7 @@
 
 #include <ibase.h>
 
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <clocale>
@@ -43,12 +44,16 @@ bool ContemCodigo(const ISC_STATUS* status, ISC_STATUS codigo)
     return false;
 }
 
+std::atomic<unsigned long> conflitos{0};
+
 [[noreturn]] void Falhar(const ISC_STATUS* status)
 {
     // Two desks on one server writing the same rows: the later one waits, then is refused.
     if (ContemCodigo(status, isc_deadlock) || ContemCodigo(status, isc_update_conflict) ||
-        ContemCodigo(status, isc_lock_conflict) || ContemCodigo(status, isc_lock_timeout))
+        ContemCodigo(status, isc_lock_conflict) || ContemCodigo(status, isc_lock_timeout)) {
+        ++conflitos;
         throw EConflitoBanco(TextoStatus(status), isc_sqlcode(status));
+    }
     throw EBancoDados(TextoStatus(status), isc_sqlcode(status));
 }
 
@@ -656,11 +661,10 @@ bool BancoEmServidor(const std::string& banco)
     return !banco.empty() && banco.front() != '/' && banco.find(':') != std::string::npos;
 }
 
+unsigned long ConflitosRecusados() { return conflitos.load(); }
+
 EConflitoBanco::EConflitoBanco(std::string textoMotor, long codigoSql)
-    : EBancoDados("Outra estação alterou os mesmos dados ao mesmo tempo; nada desta operação foi gravado. "
-                  "Atualize a tela e tente de novo.",
-                  codigoSql),
-      TextoMotor(std::move(textoMotor))
+    : EBancoDados(kTextoConflito, codigoSql), TextoMotor(std::move(textoMotor))
 {
 }
 
@@ -674,9 +678,13 @@ bool BancoExiste(const std::string& caminho, const std::string& usuario, const s
         return true;
     }
     if (ContemCodigo(st, isc_io_error) && ContemCodigo(st, isc_io_open_err)) {
-        for (const ISC_STATUS* p = st; *p != isc_arg_end; p += *p == isc_arg_cstring ? 3 : 2)
+        // This machine reports the system's error number; a server sends its text instead.
+        for (const ISC_STATUS* p = st; *p != isc_arg_end; p += *p == isc_arg_cstring ? 3 : 2) {
             if (p[0] == isc_arg_unix && p[1] == ENOENT)
                 return false;
+            if (p[0] == isc_arg_interpreted && std::strstr(reinterpret_cast<const char*>(p[1]), "No such file"))
+                return false;
+        }
     }
     Falhar(st);
 }

@@ -69,7 +69,9 @@ TEST_F(ConflitoTeste, LinhaPresaPorOutraMesaSemEsperaRecusaComTextoClaro)
     auto outra = OutraMesa();
     outra->IniciarTransacao();
     outra->ExecutarSQL(alterar);
+    const unsigned long antes = ConflitosRecusados();
     EsperarConflitoClaro([&] { sessao->ExecutarSQLIndependente(alterar); });
+    EXPECT_EQ(ConflitosRecusados(), antes + 1); // what a command that only kept a message code consults
     outra->Desfazer();
     EXPECT_EQ(sessao->ExecutarSQLIndependente(alterar), 1); // free again once the other gave up
 }

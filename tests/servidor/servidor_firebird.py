@@ -1,6 +1,7 @@
 """A throwaway Firebird server for tests: Debian's server binary with its own configuration, security
 database, lock and temporary folders, all inside one temporary folder, listening on 127.0.0.1 only,
 on a free port, opening databases only under that folder."""
+import glob
 import os
 import shutil
 import signal
@@ -10,7 +11,6 @@ import time
 
 SERVIDOR = "/usr/sbin/firebird"
 ISQL = shutil.which("isql-fb") or "/usr/bin/isql-fb"
-CONF_SISTEMA = "/etc/firebird/3.0"
 SEGURANCA_SISTEMA = "/var/lib/firebird/3.0/system/security3.fdb"
 SQL_SEGURANCA = "/usr/share/firebird/3.0/security.sql"
 
@@ -67,9 +67,18 @@ class ServidorFirebird:
                 ""]))
         with open(os.path.join(self.pasta, "databases.conf"), "w") as f:
             f.write("security.db = %s\n{\n  RemoteAccess = false\n}\n" % seguranca)
-        for nome in ("plugins.conf", "fbintl.conf"):
-            if os.path.exists(os.path.join(CONF_SISTEMA, nome)):
-                shutil.copy(os.path.join(CONF_SISTEMA, nome), self.pasta)
+        # Everything else of Debian's server root (plug-ins, character sets, messages) as it is:
+        # several of its paths are taken relative to the root, which is now this folder.
+        raiz = next(iter(glob.glob("/usr/lib/*/firebird/3.0")), None)
+        if raiz is None:
+            raise NaoIniciou("pasta do Firebird 3.0 não encontrada em /usr/lib")
+        for nome in os.listdir(raiz):
+            if nome not in ("firebird.conf", "databases.conf", "intl"):
+                os.symlink(os.path.join(raiz, nome), os.path.join(self.pasta, nome))
+        # The character-set module is refused when reached through a link: a copy of its own.
+        os.makedirs(os.path.join(self.pasta, "intl"))
+        for nome in glob.glob(os.path.join(raiz, "intl", "*.so")):
+            shutil.copy(nome, os.path.join(self.pasta, "intl"))
         self._criar_seguranca(seguranca)
         with open(self.log, "wb") as log:
             self.proc = subprocess.Popen([SERVIDOR, "-p", str(self.porta)], env=self.ambiente(), stdout=log,

@@ -8,6 +8,7 @@ each desk sees the others' work the next time it reads.
 Exits 77 (skipped) only when the server cannot run on this machine, saying why.
 """
 import json
+import re
 import os
 import subprocess
 import sys
@@ -25,6 +26,7 @@ TEXTO_MOTOR = ("deadlock", "update conflicts", "concurrent", "lock conflict", "l
                "SQLCODE", "SQLSTATE", "violation of", "Statement failed", "unsuccessful")
 CONFLITO = "Outra estação alterou os mesmos dados ao mesmo tempo"
 VINCULOS = 12
+VINCULOS_GRANDE = 400
 
 falhas = []
 
@@ -84,26 +86,35 @@ def sem_texto_do_motor(r):
             return
 
 
+def recusa_clara(r):
+    """A desk that lost a race says so in words of this program: the conflict text, or a message of
+    its own table ("NNNNNN - text")."""
+    return CONFLITO in r.erro or re.search(r"^(Erro: )?\d{6} - ", r.erro.strip(), re.M) is not None
+
+
 def folhas(pasta):
-    """Three payroll files, one employer each, under the same responsible."""
-    todas = os.path.join(pasta, "todas.re")
-    subprocess.run([sys.executable, GERAR_FOLHA, "--empresas", "3", "--vinculos", str(VINCULOS), "--saida", todas],
-                   check=True)
-    with open(todas, "rb") as f:
-        linhas = f.read().split(b"\r\n")[:-1]
-    cabeca, fim = linhas[0], linhas[-1]
-    grupos = []
-    for l in linhas[1:-1]:
-        if l.startswith(b"10"):
-            grupos.append([])
-        grupos[-1].append(l)
+    """Payroll files of one employer each, under the same responsible: two small ones and a larger
+    third, whose import lasts long enough for another desk to read meanwhile."""
     arquivos = []
-    for i, g in enumerate(grupos):
-        caminho = os.path.join(pasta, "empresa%d" % (i + 1), "DRAV.re")
-        os.makedirs(os.path.dirname(caminho))
-        with open(caminho, "wb") as f:
-            f.write(b"\r\n".join([cabeca, *g, fim]) + b"\r\n")
-        arquivos.append((caminho, g[0][3:17].decode(), [l for l in g if l.startswith(b"40")]))
+    for nome, vinculos, qual in (("pequena", VINCULOS, (0, 1)), ("grande", VINCULOS_GRANDE, (2,))):
+        todas = os.path.join(pasta, nome + ".re")
+        subprocess.run([sys.executable, GERAR_FOLHA, "--empresas", "3", "--vinculos", str(vinculos), "--saida", todas],
+                       check=True)
+        with open(todas, "rb") as f:
+            linhas = f.read().split(b"\r\n")[:-1]
+        cabeca, fim = linhas[0], linhas[-1]
+        grupos = []
+        for l in linhas[1:-1]:
+            if l.startswith(b"10"):
+                grupos.append([])
+            grupos[-1].append(l)
+        for i in qual:
+            g = grupos[i]
+            caminho = os.path.join(pasta, "empresa%d" % (i + 1), "DRAV.re")
+            os.makedirs(os.path.dirname(caminho))
+            with open(caminho, "wb") as f:
+                f.write(b"\r\n".join([cabeca, *g, fim]) + b"\r\n")
+            arquivos.append((caminho, g[0][3:17].decode(), [l for l in g if l.startswith(b"40")]))
     return arquivos
 
 
@@ -121,12 +132,13 @@ def caso_duas_importacoes(m1, m2, a, b):
             # The later desk may lose the race on the rows both files share; it must say so, keep
             # nothing, and succeed when the user runs it again.
             if CONFLITO not in r.erro:
-                falha("importação simultânea falhou sem dizer por quê: " + r.erro.strip()[-600:])
+                falha("importação simultânea recusada sem dizer que outra mesa gravou o mesmo: "
+                      + r.erro.strip()[-600:] + r.saida[-600:])
             if m.vinculos(arq[1]):
                 falha("a importação recusada deixou vínculos gravados")
             m.rodar("--nao", "importar-folha", "--sem-progresso", arq[0])
-        print("duas importações: %s %s" % (arq[1], "passou" if r.codigo == 0 else "recusada com aviso claro, "
-                                           "passou na segunda vez"))
+        print("duas importações: %s %s" % (arq[1], "passou" if r.codigo == 0 else "recusada (%s), passou na "
+                                           "segunda vez" % r.erro.strip().splitlines()[-1]))
     for m in (m1, m2):
         for arq in (a, b):
             n = len(m.vinculos(arq[1]))
@@ -148,10 +160,10 @@ def caso_importacao_durante_leitura(m1, m2, c):
     if r.codigo != 0:
         falha("importação durante leitura falhou: " + r.erro.strip()[-600:])
     leituras.append(len(m2.vinculos(c[1])))
-    meias = [n for n in leituras if n not in (0, VINCULOS)]
+    meias = [n for n in leituras if n not in (0, VINCULOS_GRANDE)]
     if meias:
         falha("uma leitura viu a importação pela metade: %s" % leituras)
-    if leituras[-1] != VINCULOS:
+    if leituras[-1] != VINCULOS_GRANDE:
         falha("depois da importação a outra mesa vê %d vínculos" % leituras[-1])
     print("importação durante leitura: %d leituras, vínculos vistos %s" % (len(leituras), sorted(set(leituras))))
 
@@ -207,23 +219,27 @@ def caso_saldo_durante_edicao(m1, m2, a, pasta):
     rc = esperar(carga, ("carregar-saldo", saldo))
     sem_texto_do_motor(rc)
     for r in [rc] + edicoes:
-        if r.codigo != 0 and CONFLITO not in r.erro:
+        if r.codigo != 0 and not recusa_clara(r):
             falha("%s falhou: %s" % (" ".join(r.args[:2]), (r.erro or r.saida).strip()[-600:]))
     if rc.codigo != 0:
         m1.rodar("--sim", "carregar-saldo", "--sem-progresso", saldo)
-    gravadas = [r for r in edicoes if r.codigo == 0]
+    # A refused edit is done again, as the user told would do; then every one of them is there.
+    for r in edicoes:
+        if r.codigo != 0:
+            m2.rodar(*r.args)
     lista = m1.rodar("--json", "complemento", "listar", *chave)
     try:
-        complementos = json.loads(lista.saida)
-    except ValueError:
+        complementos = json.loads(lista.saida)["complementos"]
+    except (ValueError, KeyError, TypeError):
         complementos = None
         falha("complemento listar não deu JSON: %r" % lista.saida[:300])
     if complementos is not None:
         texto = json.dumps(complementos)
-        for r in gravadas:
-            comp = r.args[r.args.index("--competencia") + 1]
-            if comp.replace("/", "") not in texto.replace("/", ""):
-                falha("o complemento %s gravado durante a carga sumiu: %s" % (comp, texto[:400]))
+        for r in edicoes:
+            mes, ano = r.args[r.args.index("--competencia") + 1].split("/")
+            if not any(mes in json.dumps(c) and ano in json.dumps(c) for c in complementos):
+                falha("o complemento %s/%s não está gravado: %s" % (mes, ano, texto[:400]))
+    gravadas = [r for r in edicoes if r.codigo == 0]
     print("saldo durante edição: carga %s, %d de %d edições gravadas"
           % ("passou" if rc.codigo == 0 else "recusada com aviso claro", len(gravadas), len(edicoes)))
 
@@ -251,6 +267,7 @@ def main():
             r = m1.rodar("--banco", banco, "init", m1.pasta)
             if not os.path.exists(os.path.join(servidor.bases, "DRAV.FDB")):
                 falha("init com --banco não criou o banco no servidor: " + r.saida + r.erro)
+                return 1
             m2.rodar("init", m2.pasta)
             for m in (m1, m2):
                 if os.path.exists(os.path.join(m.pasta, "BD", "DRAV.FDB")):

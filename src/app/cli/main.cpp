@@ -1,5 +1,6 @@
 #include "Comandos.h"
 
+#include "core/BancoServidor.h"
 #include "core/Excecoes.h"
 
 #include <iostream>
@@ -31,5 +32,8 @@ int main(int argc, char** argv)
         std::cerr << "Erro: " << e.what() << "\n";
         return 1;
     }
+    // The command told its own message; when another desk's work was the cause, say that too.
+    if (ctx.codigoSaida != 0 && drav::ConflitosRecusados() > 0)
+        std::cerr << drav::kTextoConflito << "\n";
     return ctx.codigoSaida;
 }
