@@ -95,8 +95,7 @@ desktop-file-validate "$RAIZ/usr/share/applications/drav.desktop" || falha "desk
 grep -q '^Categories=Office;Finance;$' "$RAIZ/usr/share/applications/drav.desktop" || falha "categorias do menu"
 [ -z "$metainfo" ] || appstreamcli validate --no-net --pedantic "$metainfo" || falha "appstreamcli recusou $metainfo"
 
-lintian --fail-on error --suppress-tags-from-file /dev/null "$deb" >"$TMP/lintian.log" 2>&1 ||
-    { cat "$TMP/lintian.log"; falha "lintian achou erros"; }
+lintian --fail-on error "$deb" >"$TMP/lintian.log" 2>&1
 grep '^E: ' "$TMP/lintian.log" && falha "lintian achou erros"
 
 [ "$falhas" -eq 0 ] || { echo "$falhas falha(s)" >&2; exit 1; }
