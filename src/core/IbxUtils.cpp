@@ -48,9 +48,12 @@ std::atomic<unsigned long> conflitos{0};
 
 [[noreturn]] void Falhar(const ISC_STATUS* status)
 {
-    // Two desks on one server writing the same rows: the later one waits, then is refused.
+    // Two desks on one server writing the same rows: the later one waits, then is refused. A
+    // duplicate key is the same race: every insert here is made after looking for the key, so the
+    // key was added by another desk in between.
     if (ContemCodigo(status, isc_deadlock) || ContemCodigo(status, isc_update_conflict) ||
-        ContemCodigo(status, isc_lock_conflict) || ContemCodigo(status, isc_lock_timeout)) {
+        ContemCodigo(status, isc_lock_conflict) || ContemCodigo(status, isc_lock_timeout) ||
+        ContemCodigo(status, isc_unique_key_violation) || ContemCodigo(status, isc_no_dup)) {
         ++conflitos;
         throw EConflitoBanco(TextoStatus(status), isc_sqlcode(status));
     }

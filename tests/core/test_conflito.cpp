@@ -60,7 +60,7 @@ void EsperarConflitoClaro(const std::function<void()>& operacao)
         EXPECT_NE(texto.find("Outra estação alterou os mesmos dados"), std::string::npos) << texto;
         for (const char* motor : {"deadlock", "update conflicts", "concurrent", "lock"})
             EXPECT_EQ(texto.find(motor), std::string::npos) << texto;
-        EXPECT_NE(e.TextoMotor.find("concurrent"), std::string::npos) << e.TextoMotor;
+        EXPECT_FALSE(e.TextoMotor.empty());
     }
 }
 
@@ -78,21 +78,25 @@ TEST_F(ConflitoTeste, LinhaPresaPorOutraMesaSemEsperaRecusaComTextoClaro)
 
 TEST_F(ConflitoTeste, QuemEsperaPelaOutraMesaERecusadoQuandoElaConfirma)
 {
-    auto outra = OutraMesa();
-    outra->IniciarTransacao();
-    outra->ExecutarSQL(alterar);
-    auto espera = std::async(std::launch::async, [&] {
-        EsperarConflitoClaro([&] {
-            sessao->IniciarTransacao();
-            sessao->ExecutarSQL(alterar);
+    // The same row changed by both, and the same new key added by both.
+    for (const std::string& sql :
+         {alterar, std::string("INSERT INTO SFGTBT13_MENSAGEM_SISTEMA (NU_MENSAGEM, DE_MENSAGEM) VALUES (9995, 'y')")}) {
+        auto outra = OutraMesa();
+        outra->IniciarTransacao();
+        outra->ExecutarSQL(sql);
+        auto espera = std::async(std::launch::async, [&] {
+            EsperarConflitoClaro([&] {
+                sessao->IniciarTransacao();
+                sessao->ExecutarSQL(sql);
+            });
+            sessao->Desfazer();
         });
-        sessao->Desfazer();
-    });
-    // The waiting desk must still be waiting, not refused before the other one decides.
-    EXPECT_EQ(espera.wait_for(std::chrono::milliseconds(500)), std::future_status::timeout);
-    outra->Confirmar();
-    ASSERT_EQ(espera.wait_for(std::chrono::seconds(30)), std::future_status::ready);
-    espera.get();
+        // The waiting desk must still be waiting, not refused before the other one decides.
+        EXPECT_EQ(espera.wait_for(std::chrono::milliseconds(500)), std::future_status::timeout) << sql;
+        outra->Confirmar();
+        ASSERT_EQ(espera.wait_for(std::chrono::seconds(30)), std::future_status::ready) << sql;
+        espera.get();
+    }
 }
 
 TEST_F(ConflitoTeste, TratadorMostraOTextoClaroEGuardaODoMotorNoLog)
