@@ -1,6 +1,7 @@
 """A throwaway Firebird server for tests: Debian's server binary with its own configuration, security
 database, lock and temporary folders, all inside one temporary folder, listening on 127.0.0.1 only,
 on a free port, opening databases only under that folder."""
+import ctypes
 import glob
 import os
 import shutil
@@ -17,6 +18,11 @@ SQL_SEGURANCA = "/usr/share/firebird/3.0/security.sql"
 
 class NaoIniciou(Exception):
     """The server cannot run on this machine; the caller skips, saying why."""
+
+
+def morrer_com_o_pai():
+    # A test killed on a timeout must not leave its server running.
+    ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
 
 
 def porta_livre():
@@ -82,7 +88,8 @@ class ServidorFirebird:
         self._criar_seguranca(seguranca)
         with open(self.log, "wb") as log:
             self.proc = subprocess.Popen([SERVIDOR, "-p", str(self.porta)], env=self.ambiente(), stdout=log,
-                                         stderr=subprocess.STDOUT, start_new_session=True)
+                                         stderr=subprocess.STDOUT, start_new_session=True,
+                                         preexec_fn=morrer_com_o_pai)
         limite = time.time() + 30
         while time.time() < limite:
             if self.proc.poll() is not None:
