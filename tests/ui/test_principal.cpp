@@ -15,7 +15,9 @@
 #include "ui/cadastro/TfrmEmpresas.h"
 #include "ui/cadastro/TfrmResponsavel.h"
 #include "ui/principal/ModeloArvore.h"
+#include "files/envelope/Selo.h"
 #include "ui/principal/TfrmAbreMovimento.h"
+#include "ui/progresso/TfrmProgImporta.h"
 #include "ui/principal/TfrmLocalizar.h"
 #include "ui/principal/TfrmSobre.h"
 
@@ -30,10 +32,13 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTableWidget>
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
@@ -157,7 +162,7 @@ TEST_F(JanelaPrincipal, CadaAbaENivelMostraSeuFrameEHabilitaSeusComandos)
         EXPECT_FALSE(A(nome)->toolTip().isEmpty()) << nome;
     }
     EXPECT_FALSE(A("actReenvioRejeitado")->isVisible());
-    EXPECT_FALSE(janela->frmAbreMovimento()->btnFechamento()->isEnabled());
+    EXPECT_TRUE(janela->frmAbreMovimento()->btnFechamento()->isEnabled()) << "a collection is open";
     // ... and work as soon as they are installed.
     int importacoes = 0;
     janela->DefinirComando("actImportarFolha", [&] { ++importacoes; });
@@ -313,6 +318,88 @@ TEST_F(JanelaPrincipal, AberturaDoRecolhimentoPeloFrame)
     janela->SelecionarRegistro(Vinculo(cadastro.a[0]));
     A("actMarcar")->trigger();
     EXPECT_EQ(EstadoGravado(Sessao(), cadastro.a[0]), 1);
+}
+
+TEST_F(JanelaPrincipal, FechamentoPeloFrameGeraOArquivoEFechaOsVinculos)
+{
+    Abrir();
+    Aba(1);
+    janela->SelecionarRegistro(0);
+    TfrmAbreMovimento* f = janela->frmAbreMovimento();
+    ASSERT_TRUE(f->btnFechamento()->isEnabled());
+    const std::filesystem::path envelope = pasta / "GuiaDRAV.KVD";
+    QString pastaProposta, nomeProposto;
+    janela->DefinirEscolhaEnvelope([&](const QString&, const QString&, const QString& p, const QString& n) {
+        pastaProposta = p;
+        nomeProposto = n;
+        return QString::fromStdString(envelope.string());
+    });
+    // The progress window is shown while the job runs: look at it once.
+    bool progressoVisto = false;
+    QTimer espiar;
+    QObject::connect(&espiar, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<TfrmProgImporta*>(w); p && p->isVisible() && !progressoVisto) {
+                progressoVisto = true;
+                EXPECT_EQ(p->windowTitle(), QString::fromUtf8("Geração de arquivo DRAV"));
+                EXPECT_EQ(p->LabelInformacao(0)->text(), "Calculando DRAV");
+                Capturar(*p, "fechamento_progresso");
+            }
+    });
+    espiar.start(0);
+    ap.mostrados.clear();
+    ap.respostas = {mrYes};
+    QTest::mouseClick(f->btnFechamento(), Qt::LeftButton);
+    espiar.stop();
+
+    ASSERT_FALSE(ap.mostrados.empty());
+    EXPECT_EQ(ap.mostrados.front().texto, mensagens->Texto("990404"));
+    EXPECT_EQ(ap.mostrados.back().texto, "Arquivo gerado com sucesso.");
+    EXPECT_TRUE(progressoVisto);
+    EXPECT_EQ(pastaProposta.toStdString(), (pasta / "Arquivos" / "Guia Rescisoria").string());
+    EXPECT_EQ(nomeProposto, "GuiaDRAV.KVD");
+    EXPECT_TRUE(std::filesystem::exists(envelope));
+    EXPECT_EQ(EstadoGravado(Sessao(), cadastro.a[1]), 2);
+    // The tree and the frame follow the database: link closed, collection withdrawn.
+    EXPECT_EQ(arvore->Registro(Vinculo(cadastro.a[1])).Estado, 2);
+    EXPECT_EQ(ctx.DataPagamentoRecolhimento, NullDate);
+    EXPECT_EQ(f->edtDataRecolhimento()->text(), "//");
+    EXPECT_FALSE(f->btnFechamento()->isEnabled());
+    EXPECT_TRUE(janela->tvCadastro()->isEnabled());
+    Capturar(*janela, "fechamento_concluido");
+
+    // A second closing has nothing to do.
+    ap.mostrados.clear();
+    Sessao().ExecutarSQL("INSERT INTO SFGTBG01_ABERTURA_RECOLHIMENTO (NU_TIPO_INSO_EMPRA, NU_INSCRICAO, DT_PAGAMENTO) "
+                         "VALUES (1, " + std::to_string(kResponsavel) + ", '2026-12-14')");
+    janela->RecarregarArvore(false);
+    Aba(1);
+    janela->SelecionarRegistro(0);
+    QTest::mouseClick(f->btnFechamento(), Qt::LeftButton);
+    ASSERT_EQ(ap.mostrados.size(), 1u);
+    EXPECT_EQ(ap.mostrados[0].texto, mensagens->Texto("FE0108"));
+}
+
+TEST_F(JanelaPrincipal, FechamentoRecusadoOuSemDestinoNaoMudaNada)
+{
+    Abrir();
+    Aba(1);
+    janela->SelecionarRegistro(0);
+    TfrmAbreMovimento* f = janela->frmAbreMovimento();
+    int perguntas = 0;
+    janela->DefinirEscolhaEnvelope([&](const QString&, const QString&, const QString&, const QString&) {
+        ++perguntas;
+        return QString();
+    });
+    ap.respostas = {mrNo};
+    QTest::mouseClick(f->btnFechamento(), Qt::LeftButton);
+    EXPECT_EQ(perguntas, 0) << "No to 990404 asks nothing more";
+    ap.respostas = {mrYes};
+    QTest::mouseClick(f->btnFechamento(), Qt::LeftButton);
+    EXPECT_EQ(perguntas, 1);
+    EXPECT_EQ(EstadoGravado(Sessao(), cadastro.a[1]), 1);
+    EXPECT_EQ(ContarLinhas(Sessao(), "SFGTBG13_ARQUIVO"), 0);
+    EXPECT_EQ(f->edtDataRecolhimento()->text(), "14/12/2026");
 }
 
 TEST_F(JanelaPrincipal, LocalizarEmpresaETrabalhador)

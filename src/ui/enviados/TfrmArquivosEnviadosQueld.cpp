@@ -7,8 +7,12 @@
 #include "core/Mensagens.h"
 #include "core/Resultado.h"
 #include "core/SqlLiterais.h"
+#include "files/Layout.h"
+#include "files/envelope/Selo.h"
 #include "files/protocolo/Protocolo.h"
+#include "files/rescisorio/Rescisorio.h"
 #include "ui/comum/Pesquisas.h"
+#include "ui/principal/ExecucaoFechamento.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -213,11 +217,10 @@ TfrmArquivosEnviadosQueld::TfrmArquivosEnviadosQueld(TDBUtils& sessao, TMensagen
     btnImprimir_ = botao(QStringLiteral("&Imprimir"), QStringLiteral("btnImprimir"));
     botoes->addStretch(1);
     btnFechar_ = botao(QStringLiteral("&Fechar"), QStringLiteral("btnFechar"));
-    // Saving a rescission file's envelope again and the printed listings come with later work.
-    for (QPushButton* b : {btnSalvar_, btnImprimir_}) {
-        b->setEnabled(false);
-        b->setToolTip(QString::fromUtf8(kIndisponivel));
-    }
+    // The printed listings come with later work.
+    btnImprimir_->setEnabled(false);
+    btnImprimir_->setToolTip(QString::fromUtf8(kIndisponivel));
+    EscolherEnvelope = DialogoSalvarEnvelope(this);
 
     auto* v = new QVBoxLayout(this);
     v->addWidget(pgcPaginas_);
@@ -244,6 +247,7 @@ TfrmArquivosEnviadosQueld::TfrmArquivosEnviadosQueld(TDBUtils& sessao, TMensagen
     connect(lstArquivos_, &QTreeWidget::currentItemChanged, this, [this] { AtualizarBotoes(); });
     connect(btnDetalhes_, &QPushButton::clicked, this, [this] { Detalhes(); });
     connect(btnExcluir_, &QPushButton::clicked, this, [this] { Excluir(); });
+    connect(btnSalvar_, &QPushButton::clicked, this, [this] { SalvarArquivo(); });
     connect(btnLocalizar_, &QPushButton::clicked, this, &TfrmArquivosEnviadosQueld::btnLocalizarClick);
     connect(btnFechar_, &QPushButton::clicked, this, &QDialog::accept);
     connect(pgcPaginas_, &QTabWidget::currentChanged, this, &TfrmArquivosEnviadosQueld::PaginaMudou);
@@ -635,9 +639,75 @@ bool TfrmArquivosEnviadosQueld::Localizar(const std::string& pesquisa)
     return naoEncontrado();
 }
 
+bool TfrmArquivosEnviadosQueld::SalvarArquivo()
+{
+    QTreeWidgetItem* item = lstArquivos_->currentItem();
+    if (!item) {
+        mensagens_.Mensagem("AE0299", mtWarning, Botoes::OK, mbOK);
+        return false;
+    }
+    const std::string identificador = item->text(cIdentificador).toStdString();
+    std::vector<std::string> linhas;
+    {
+        const auto r = sessao_.AbrirConsulta("SELECT DE_LINHA_ARQUIVO FROM SFGTBG14_OCORRENCIA_GUIA WHERE "
+                                             "NU_IDENTIFICADOR_ARQUIVO = " + SqlTexto(identificador) +
+                                             " ORDER BY NU_LINHA");
+        for (r->First(); !r->Eof(); r->Next()) {
+            std::string bytes;
+            if (!Utf8ParaCp1252(r->Field(0).AsString(), bytes))
+                throw ENegocio("Linha gravada do arquivo " + identificador + " ilegível.");
+            linhas.push_back(bytes);
+        }
+    }
+    if (linhas.empty()) {
+        mensagens_.Mensagem("AE0306", mtWarning, Botoes::OK, mbOK);
+        return false;
+    }
+    const std::filesystem::path pasta = PastaDados / TArqRescisorio::PastaEnvelope;
+    const QString escolhido =
+        EscolherEnvelope(QString::fromUtf8("Salvar Arquivo Rescisório"), FiltroDialogo(TArqRescisorio::FiltroEnvelope),
+                         Q(pasta.string()), Q(TArqRescisorio::NomeEnvelopeProposto));
+    if (escolhido.isEmpty())
+        return false;
+    const std::filesystem::path destino = escolhido.toStdString();
+
+    TTransacao transacao(sessao_);
+    TProtocolo& p = *protocolo_;
+    p.Identificador = identificador;
+    if (!p.ConsultarPorIdentificador())
+        throw ENegocio("O arquivo " + identificador + " não está mais no registro.");
+    const auto guia = sessao_.AbrirConsulta("SELECT FIRST 1 DT_RECOLHIMENTO FROM SFGTBG08_GUIA_TOTALIZADORA WHERE "
+                                            "NU_IDENTIFICADOR_ARQUIVO = " + SqlTexto(identificador));
+    const TDateTime recolhimento = guia->IsEmpty() ? NullDate : guia->Field(0).AsDateTime();
+    TArqRescisorio arquivo(sessao_);
+    if (!arquivo.SalvarArquivo(linhas, identificador, true, recolhimento, destino)) {
+        std::string texto = DescricaoErroSelo(arquivo.CodigoMensagem);
+        if (!texto.empty()) {
+            DialogoMensagem d;
+            d.tipo = mtError;
+            d.titulo = TituloTipo(mtError);
+            d.texto = texto;
+            mensagens_.Apresentador().Mostrar(d);
+        }
+        return false;
+    }
+    p.NomeArquivo = std::filesystem::absolute(destino).string();
+    if (!p.Alterar()) {
+        std::error_code ec;
+        std::filesystem::remove(destino, ec);
+        throw ENegocio("O registro do arquivo " + identificador + " não pôde ser atualizado.");
+    }
+    transacao.Confirmar();
+    item->setText(cNome, Q(p.NomeArquivo));
+    item->setToolTip(cNome, Q(p.NomeArquivo));
+    mensagens_.MensagemParametros("AE0485", mtInformation, Botoes::OK, {"salvo"}, mbOK);
+    return true;
+}
+
 void ConsultarArquivosEnviados(QWidget* pai, ContextoAplicacao& ctx, TMensagens& mensagens)
 {
     TfrmArquivosEnviadosQueld janela(*ctx.sessao, mensagens, pai);
+    janela.PastaDados = ctx.pasta;
     janela.exec();
 }
 

@@ -2,7 +2,9 @@
 #include "core/Datas.h"
 
 #include <QDialog>
+#include <QString>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -44,11 +46,19 @@ public:
     // The search window of the page shown; returns its tagged answer ("" when cancelled).
     std::function<std::string(int contexto)> PedirPesquisa;
     enum ContextoPesquisa { pqArquivos = 0, pqEmpresas, pqTrabalhadores };
+    // Where the envelope of a rescission file is saved again (caption, filter, folder, proposed name
+    // -> path, empty when cancelled). The default is the save dialog.
+    std::function<QString(const QString&, const QString&, const QString&, const QString&)> EscolherEnvelope;
+    // The data folder: the save dialog starts in its "Arquivos/Guia Rescisoria".
+    std::filesystem::path PastaDados;
 
     // Opens the details of the selected file; false (and the list shown) when it cannot.
     bool Detalhes();
     // Deletes the selected file's records after the confirmation; true when deleted.
     bool Excluir();
+    // "&Salvar Arquivo": the envelope of the selected rescission file made again from its stored
+    // lines, at a place the user chooses; the register then names the new envelope.
+    bool SalvarArquivo();
     // Positions the grids on a tagged search answer ("PROTOCOLO-...", "INSCRICAO-...", ...).
     bool Localizar(const std::string& pesquisa);
 

@@ -83,11 +83,10 @@ TfrmAbreMovimento::TfrmAbreMovimento(TArvore& arvore, TMensagens& mensagens, con
     btnSalvar_->setObjectName("btnSalvar");
     btnCancelar_ = new QPushButton("&Cancelar", this);
     btnCancelar_->setObjectName("btnCancelar");
-    // The simulation and the closing come with the rescission calculation and file.
-    for (QPushButton* b : {btnSimulacao_, btnFechamento_}) {
-        b->setEnabled(false);
-        b->setToolTip(TextoVersaoFutura());
-    }
+    // The simulation comes with a later version.
+    btnSimulacao_->setEnabled(false);
+    btnSimulacao_->setToolTip(TextoVersaoFutura());
+    btnFechamento_->setEnabled(false);
     auto* botoes = new QHBoxLayout;
     botoes->addStretch(1);
     for (QPushButton* b : {btnNova_, btnSimulacao_, btnFechamento_, btnSalvar_, btnCancelar_})
@@ -97,6 +96,7 @@ TfrmAbreMovimento::TfrmAbreMovimento(TArvore& arvore, TMensagens& mensagens, con
     connect(btnNova_, &QPushButton::clicked, this, &TfrmAbreMovimento::NovaAbertura);
     connect(btnSalvar_, &QPushButton::clicked, this, &TfrmAbreMovimento::Salvar);
     connect(btnCancelar_, &QPushButton::clicked, this, &TfrmAbreMovimento::Cancelar);
+    connect(btnFechamento_, &QPushButton::clicked, this, &TfrmAbreMovimento::fechamentoPedido);
     connect(btnCalendario_, &QToolButton::clicked, this, &TfrmAbreMovimento::EscolherData);
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
     connect(esc, &QShortcut::activated, this, [this] {
@@ -110,6 +110,8 @@ void TfrmAbreMovimento::Mostrar()
 {
     const TDateTime data = arvore_.DataPagamento();
     edtData_->setText(data == NullDate ? QString() : QString::fromStdString(FormatarData(data)));
+    // The closing needs an open collection.
+    btnFechamento_->setEnabled(data != NullDate);
     const std::string periodo = TextoPeriodoProrata(dataEdital_, true);
     lblPeriodo_->setText(periodo.empty() ? QString::fromUtf8("sem tabela de índices instalada")
                                          : QString::fromStdString(periodo));

@@ -36,6 +36,8 @@ signals:
     // The main window locks its navigation while the date is typed.
     void edicaoAlterada(bool editando);
     void aberturaGravada();
+    // "Fec&hamento": the main window runs the closing.
+    void fechamentoPedido();
 
 private:
     void NovaAbertura();

@@ -173,6 +173,7 @@ TfrmPrincipal::TfrmPrincipal(ContextoAplicacao& ctx, TMensagens& mensagens, TArv
     }
     connect(frmAbreMovimento_, &TfrmAbreMovimento::edicaoAlterada, this, &TfrmPrincipal::TravarNavegacao);
     connect(frmAbreMovimento_, &TfrmAbreMovimento::aberturaGravada, this, [this] { AtualizarComandos(); });
+    connect(frmAbreMovimento_, &TfrmAbreMovimento::fechamentoPedido, this, &TfrmPrincipal::Fechamento);
     connect(frmEmpresas_, &TfrmEmpresas::empresaGravada, this, &TfrmPrincipal::EmpresaGravada);
     connect(frmEmpresas_, &TfrmEmpresas::empresaExcluida, this, &TfrmPrincipal::EmpresaExcluida);
     connect(frmFuncionarios_, &TfrmFuncionarios::trabalhadorGravado, this, &TfrmPrincipal::TrabalhadorGravado);

@@ -1,6 +1,8 @@
 #pragma once
 #include "ui/principal/RegrasComandos.h"
 
+#include "ui/principal/ExecucaoFechamento.h"
+
 #include <QMainWindow>
 
 #include <functional>
@@ -66,6 +68,9 @@ public:
     TfrmAbreMovimento* frmAbreMovimento() const { return frmAbreMovimento_; }
     THabilitacao Habilitacao() const { return habilitacao_; }
 
+    // The save dialog of the closing's envelope (tests put a scripted one in its place).
+    void DefinirEscolhaEnvelope(EscolherEnvelope escolher) { escolherEnvelope_ = std::move(escolher); }
+
     // The register entry of the selected node, -1 when none.
     int IndiceSelecionado() const;
     // Selects (and shows) the node of a register entry, expanding its parents.
@@ -104,6 +109,8 @@ private:
     void Marcar();
     void Desmarcar();
     void RetirarFechamento();
+    // "Fec&hamento" of the closing frame.
+    void Fechamento();
     void Localizar();
     void Ajuda();
     void SiteQueld();
@@ -148,6 +155,7 @@ private:
     THabilitacao habilitacao_;
     int noMostrado_ = -1;
     bool travado_ = false;
+    EscolherEnvelope escolherEnvelope_;
     bool mostrando_ = false;
 };
 

@@ -572,4 +572,17 @@ void TfrmPrincipal::Sair()
     close();
 }
 
+void TfrmPrincipal::Fechamento()
+{
+    if (travado_)
+        return;
+    {
+        TravaModal trava([this](bool t) { TravarNavegacao(t); });
+        ExecutarFechamento(this, arvore_, *participacao_, mensagens_, ctx_.pasta,
+                           escolherEnvelope_ ? escolherEnvelope_ : DialogoSalvarEnvelope(this));
+    }
+    frmAbreMovimento_->Mostrar();
+    AtualizarComandos();
+}
+
 } // namespace drav
