@@ -45,7 +45,7 @@ DRAV_COMANDO(RegistrarFechar)
         participacao.UsarModulosInstalados(a.DataEdital);
 
         std::filesystem::path envelope =
-            saida.empty() ? TFechamento::PastaEnvelope(a.pasta) / TFechamento::NomeEnvelope() : saida;
+            saida.empty() ? TFechamento::PastaEnvelope(a.pasta) / TFechamento::NomeEnvelope() : std::filesystem::path(saida);
         envelope = std::filesystem::absolute(envelope);
         std::error_code ec;
         if (saida.empty())

@@ -63,27 +63,22 @@ std::string ChaveTexto(int tipo, int64_t inscricao, int64_t pis, int categoria, 
            std::to_string(categoria) + ":" + std::to_string(static_cast<int64_t>(std::floor(admissao)));
 }
 
-std::string Texto(const TResultado& r, const char* coluna)
-{
-    return r.FieldByName(coluna).AsString();
-}
-
-std::string TextoAparado(const TResultado& r, const char* coluna)
+std::string LerTexto(const TResultado& r, const char* coluna)
 {
     return Aparar(r.FieldByName(coluna).AsString());
 }
 
-int64_t Inteiro(const TResultado& r, const char* coluna)
+int64_t LerInteiro(const TResultado& r, const char* coluna)
 {
     return r.FieldByName(coluna).AsInt64();
 }
 
-double Valor(const TResultado& r, const char* coluna)
+double LerValor(const TResultado& r, const char* coluna)
 {
     return r.FieldByName(coluna).AsFloat();
 }
 
-TDateTime Data(const TResultado& r, const char* coluna)
+TDateTime LerData(const TResultado& r, const char* coluna)
 {
     return r.FieldByName(coluna).AsDateTime();
 }
@@ -511,25 +506,25 @@ bool TArqRescisorio::Executar(Execucao& x)
             CodigoMensagem.clear();
             return false;
         }
-        const int tipo = static_cast<int>(Inteiro(v, "NU_TIPO_INSO_EMPRA"));
-        const int64_t inscricao = Inteiro(v, "NU_INSCRICAO");
+        const int tipo = static_cast<int>(LerInteiro(v, "NU_TIPO_INSO_EMPRA"));
+        const int64_t inscricao = LerInteiro(v, "NU_INSCRICAO");
         if (!x.empresaAberta || tipo != x.tipoEmpresa || inscricao != x.inscricaoEmpresa) {
             if (x.empresaAberta && !FecharEmpresa(x))
                 return false;
             TEmpresaRescisorio e;
             e.TipoInscricao = tipo;
             e.Inscricao = inscricao;
-            e.RazaoSocial = TextoAparado(v, "NO_RAZAO_SOCIAL");
-            e.Logradouro = TextoAparado(v, "DE_LOGRADOURO");
-            e.Bairro = TextoAparado(v, "NO_BAIRRO");
-            e.Cep = Inteiro(v, "NU_CEP");
-            e.Localidade = TextoAparado(v, "NO_LOCALIDADE");
-            e.Uf = TextoAparado(v, "SG_UF");
-            e.Ddd = Inteiro(v, "NU_DDD");
-            e.Telefone = Inteiro(v, "NU_TELEFONE");
-            e.Simples = TextoAparado(v, "NU_SIMPLES");
-            e.Fpas = Inteiro(v, "NU_INSS");
-            e.Cnae = Inteiro(v, "NU_IBGE");
+            e.RazaoSocial = LerTexto(v, "NO_RAZAO_SOCIAL");
+            e.Logradouro = LerTexto(v, "DE_LOGRADOURO");
+            e.Bairro = LerTexto(v, "NO_BAIRRO");
+            e.Cep = LerInteiro(v, "NU_CEP");
+            e.Localidade = LerTexto(v, "NO_LOCALIDADE");
+            e.Uf = LerTexto(v, "SG_UF");
+            e.Ddd = LerInteiro(v, "NU_DDD");
+            e.Telefone = LerInteiro(v, "NU_TELEFONE");
+            e.Simples = LerTexto(v, "NU_SIMPLES");
+            e.Fpas = LerInteiro(v, "NU_INSS");
+            e.Cnae = LerInteiro(v, "NU_IBGE");
             x.empresaAberta = true;
             x.tipoEmpresa = tipo;
             x.inscricaoEmpresa = inscricao;
@@ -548,36 +543,36 @@ bool TArqRescisorio::Executar(Execucao& x)
         l = {};
         l.Chave.TipoInscricao = tipo;
         l.Chave.Inscricao = inscricao;
-        l.Chave.TipoTomador = static_cast<int>(Inteiro(v, "NU_TIPO_INSO_TMDR"));
-        l.Chave.InscricaoTomador = Inteiro(v, "NU_INSCRICAO_TMDR");
-        l.Chave.Pis = Inteiro(v, "NU_PIS");
-        l.Chave.Admissao = Data(v, "DT_ADMISSAO_VINCULO");
-        l.Chave.Categoria = static_cast<int>(Inteiro(v, "NU_CATEGORIA"));
-        l.Nome = TextoAparado(v, "NO_EMPREGADO");
+        l.Chave.TipoTomador = static_cast<int>(LerInteiro(v, "NU_TIPO_INSO_TMDR"));
+        l.Chave.InscricaoTomador = LerInteiro(v, "NU_INSCRICAO_TMDR");
+        l.Chave.Pis = LerInteiro(v, "NU_PIS");
+        l.Chave.Admissao = LerData(v, "DT_ADMISSAO_VINCULO");
+        l.Chave.Categoria = static_cast<int>(LerInteiro(v, "NU_CATEGORIA"));
+        l.Nome = LerTexto(v, "NO_EMPREGADO");
         const std::string chave =
             ChaveTexto(tipo, inscricao, l.Chave.Pis, l.Chave.Categoria, l.Chave.Admissao);
         l.AlteracaoNome = x.alteracoesNome.count(chave) > 0;
-        l.Ctps = Inteiro(v, "NU_CTPS");
-        l.SerieCtps = Inteiro(v, "NU_SERIE_CTPS");
-        l.Opcao = Data(v, "DT_OPCAO");
-        l.Nascimento = Data(v, "DT_NASCIMENTO");
-        l.Movimentacao = Data(v, "DT_MOVIMENTACAO_VINCULO");
-        l.CodigoMovimentacao = TextoAparado(v, "CO_MOVIMENTACAO");
-        l.Dissidio = Data(v, "DT_DISSIDIO");
-        l.AvisoPrevio = TextoAparado(v, "IC_AVISO_PREVIO");
-        l.Cbo = TextoAparado(v, "CO_CBO");
-        l.Sexo = TextoAparado(v, "IC_SEXO");
-        l.GrauInstrucao = Inteiro(v, "NU_GRAU_INSTRUCAO");
-        l.HorasSemanais = Inteiro(v, "QT_HORAS_TRBS_SMNA");
-        l.Saque = TextoAparado(v, "CO_SAQUE");
-        l.InicioAviso = Data(v, "DT_INICIO_AVISO_PRVO");
-        l.ReposicaoVagas = TextoAparado(v, "IC_REPOSICAO_VAGAS");
-        l.ValorDissidio = Valor(v, "VR_DISSIDIO");
-        l.TipoPensao = TextoAparado(v, "IC_TIPO_PNSO_ALMNA");
-        l.ValorPensao = Valor(v, "VR_PENSAO_ALMNA");
-        l.Cpf = Inteiro(v, "NU_INSCRICAO_CPF");
-        l.Remuneracoes = {Valor(v, "VR_REMUNERACAO_ANTERIOR_RSCSO"), Valor(v, "VR_REMUNERACAO_RESCISAO"),
-                          Valor(v, "VR_AVISO_PREVIO")};
+        l.Ctps = LerInteiro(v, "NU_CTPS");
+        l.SerieCtps = LerInteiro(v, "NU_SERIE_CTPS");
+        l.Opcao = LerData(v, "DT_OPCAO");
+        l.Nascimento = LerData(v, "DT_NASCIMENTO");
+        l.Movimentacao = LerData(v, "DT_MOVIMENTACAO_VINCULO");
+        l.CodigoMovimentacao = LerTexto(v, "CO_MOVIMENTACAO");
+        l.Dissidio = LerData(v, "DT_DISSIDIO");
+        l.AvisoPrevio = LerTexto(v, "IC_AVISO_PREVIO");
+        l.Cbo = LerTexto(v, "CO_CBO");
+        l.Sexo = LerTexto(v, "IC_SEXO");
+        l.GrauInstrucao = LerInteiro(v, "NU_GRAU_INSTRUCAO");
+        l.HorasSemanais = LerInteiro(v, "QT_HORAS_TRBS_SMNA");
+        l.Saque = LerTexto(v, "CO_SAQUE");
+        l.InicioAviso = LerData(v, "DT_INICIO_AVISO_PRVO");
+        l.ReposicaoVagas = LerTexto(v, "IC_REPOSICAO_VAGAS");
+        l.ValorDissidio = LerValor(v, "VR_DISSIDIO");
+        l.TipoPensao = LerTexto(v, "IC_TIPO_PNSO_ALMNA");
+        l.ValorPensao = LerValor(v, "VR_PENSAO_ALMNA");
+        l.Cpf = LerInteiro(v, "NU_INSCRICAO_CPF");
+        l.Remuneracoes = {LerValor(v, "VR_REMUNERACAO_ANTERIOR_RSCSO"), LerValor(v, "VR_REMUNERACAO_RESCISAO"),
+                          LerValor(v, "VR_AVISO_PREVIO")};
 
         // Counted also when the record then fails.
         ++x.empresa.Registros40;

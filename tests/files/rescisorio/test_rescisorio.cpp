@@ -80,6 +80,7 @@ protected:
         a.Progresso = progresso;
         const bool ok = a.Gerar();
         codigo = a.CodigoMensagem;
+        erro = a.Erro;
         identificador = a.Identificador;
         codigos = a.Codigos;
         return ok;
@@ -173,13 +174,13 @@ protected:
 
     CadastroPadrao cadastro;
     fs::path saida, destino;
-    std::string codigo, identificador;
+    std::string codigo, erro, identificador;
     std::vector<std::string> codigos;
 };
 
 TEST_F(RescisorioTeste, UmEmpregadorUmVinculo)
 {
-    ASSERT_TRUE(Gerar()) << codigo;
+    ASSERT_TRUE(Gerar()) << codigo << " " << erro;
     ASSERT_TRUE(fs::exists(destino));
     EXPECT_EQ(std::distance(fs::directory_iterator(saida), fs::directory_iterator()), 1) << "only the envelope";
 
@@ -228,7 +229,7 @@ TEST_F(RescisorioTeste, UmEmpregadorUmVinculo)
 TEST_F(RescisorioTeste, DoisEmpregadoresCadaUmComOsSeusTotais)
 {
     const VinculoTeste c = MarcarNaEmpresaC();
-    ASSERT_TRUE(Gerar()) << codigo;
+    ASSERT_TRUE(Gerar()) << codigo << " " << erro;
     const auto linhas = Linhas(Extrair(destino));
     ASSERT_EQ(Tipos(linhas), "00 10 40 42 80 10 40 42 80 90");
     ASSERT_EQ(codigos.size(), 2u);
@@ -263,7 +264,7 @@ TEST_F(RescisorioTeste, ComplementosDeCadaTipoPorSiEMultiploDe21SemLinhaVazia)
     const VinculoTeste c = MarcarNaEmpresaC();
     Complementos(c, 2, 3);
     Complementos(c, 3, 22);
-    ASSERT_TRUE(Gerar()) << codigo;
+    ASSERT_TRUE(Gerar()) << codigo << " " << erro;
     const auto linhas = Linhas(Extrair(destino));
     EXPECT_EQ(Tipos(linhas), "00 10 40 42 44 80 10 40 42 45 46 46 80 90");
     EXPECT_EQ(linhas[4].substr(53 + 20 * 21, 21), "201709000000000010025") << "the 21st complement";
@@ -302,7 +303,7 @@ TEST_F(RescisorioTeste, FalhasDeRegistroNaoDeixamNada)
         c.preparar(*sessao);
         EXPECT_FALSE(Gerar());
         EXPECT_EQ(codigo, PreencherNumero(c.mensagem, 4));
-        auto r = sessao->AbrirConsulta("SELECT NU_MENSAGEM, NU_TIPO_REGISTRO FROM SFGTBG18_INCONSISTENCIA_ARQUIVO "
+        auto r = sessao->AbrirConsulta("SELECT NU_MENSAGEM, CO_REGISTRO FROM SFGTBG18_INCONSISTENCIA_ARQUIVO "
                                        "WHERE NU_ARQUIVO = 3");
         ASSERT_FALSE(r->IsEmpty()) << "the finding survives the rollback";
         EXPECT_EQ(r->Field(0).AsInteger(), c.mensagem);
@@ -326,13 +327,13 @@ TEST_F(RescisorioTeste, SeloQueFalhaOuCancelamentoNaoDeixamNada)
     ConferirNadaFeito();
 
     // And the same links go out whole in the next run.
-    ASSERT_TRUE(Gerar()) << codigo;
+    ASSERT_TRUE(Gerar()) << codigo << " " << erro;
     EXPECT_EQ(EstadoGravado(*sessao, cadastro.a[1]), 2);
 }
 
 TEST_F(RescisorioTeste, EnvelopeRegravadoDasLinhasGuardadas)
 {
-    ASSERT_TRUE(Gerar()) << codigo;
+    ASSERT_TRUE(Gerar()) << codigo << " " << erro;
     const std::string original = Extrair(destino);
     std::vector<std::string> linhas;
     auto r = sessao->AbrirConsulta("SELECT DE_LINHA_ARQUIVO FROM SFGTBG14_OCORRENCIA_GUIA WHERE "
