@@ -16,7 +16,9 @@
 #include "files/Layout.h"
 #include "files/backup/Backup.h"
 #include "files/envelope/Selo.h"
+#include "files/guias/Guia.h"
 #include "files/protocolo/Protocolo.h"
+#include "files/rescisorio/LeitorGuias.h"
 #include "files/saldo/SolicitacaoSaldo.h"
 #include "model/Endereco.h"
 #include "model/Responsavel.h"
@@ -142,6 +144,8 @@ struct TArqRescisorio::Execucao {
     TVinculoRescisorio vinculo;
 
     std::set<std::string> codigosEmitidos;
+    // Parses every line written and stores the guides of its 10 and 42 records.
+    std::unique_ptr<TArqGuia> leitor;
 };
 
 TArqRescisorio::TArqRescisorio(TDBUtils& sessao)
@@ -320,7 +324,7 @@ std::string TArqRescisorio::NovoCodigo(Execucao& x, int tipo, int64_t inscricao,
 
 bool TArqRescisorio::FecharEmpresa(Execucao& x)
 {
-    AdicionarLinha(LinhaTotalEmpresa(x.tipoEmpresa, x.inscricaoEmpresa, x.empresa, static_cast<int>(Linhas.size()) + 1));
+    Anexar(x, LinhaTotalEmpresa(x.tipoEmpresa, x.inscricaoEmpresa, x.empresa, static_cast<int>(Linhas.size()) + 1));
 
     const std::string codigo = NovoCodigo(x, x.tipoEmpresa, x.inscricaoEmpresa, x.empresa.TotalGuia());
     const std::string linhaDigitavel = LinhaDigitavel(codigo);
@@ -331,12 +335,8 @@ bool TArqRescisorio::FecharEmpresa(Execucao& x)
                                 std::to_string(r.TipoInscricao), r.InscricaoFormatada(), r.RazaoSocial);
         return false;
     }
-    // The individual guides follow the code through the schema's cascading reference.
-    const int64_t trocadas = Sessao().ExecutarSQL(
-        "UPDATE SFGTBG08_GUIA_TOTALIZADORA SET CO_BARRAS = " + SqlTexto(linhaDigitavel) +
-        ", VR_TOTAL_RECOLHIDO = " + FormatarValorPonto(x.totalGuia) + " WHERE CO_BARRAS = " +
-        SqlTexto(x.placeholder) + " AND NU_IDENTIFICADOR_ARQUIVO = " + SqlTexto(Identificador));
-    if (trocadas != 1)
+    // The individual guides follow the code in the same step.
+    if (!x.leitor->GuiaEmpresa().TrocarCodigo(x.placeholder, linhaDigitavel, x.totalGuia))
         throw ENegocio("A guia do empregador " + std::to_string(x.inscricaoEmpresa) + " não recebeu o seu código.");
     if (!protocolo_->AlterarEnvioEmpresa(Identificador, x.tipoEmpresa, x.recolhimento, linhaDigitavel, 0, {},
                                          std::to_string(x.inscricaoEmpresa)))
@@ -350,17 +350,13 @@ bool TArqRescisorio::FecharEmpresa(Execucao& x)
     return true;
 }
 
-void TArqRescisorio::RegistrarGuiaEmpresa(Execucao& x, const std::string& linha10)
+bool TArqRescisorio::Anexar(Execucao& x, const std::string& linha)
 {
-    (void)x;
-    (void)linha10;
-}
-
-void TArqRescisorio::RegistrarGuiaTrabalhador(Execucao& x, const std::string& linha40, const std::string& linha42)
-{
-    (void)x;
-    (void)linha40;
-    (void)linha42;
+    if (!AdicionarLinha(linha))
+        return false;
+    if (!x.leitor->RegistrarLinha(Linhas.back(), Linhas.size() - 1))
+        throw ENegocio("A linha " + std::to_string(Linhas.size()) + " do arquivo não pôde ser registrada nas guias.");
+    return true;
 }
 
 bool TArqRescisorio::Gerar()
@@ -450,6 +446,11 @@ bool TArqRescisorio::Executar(Execucao& x)
                                                             m->Field(3).AsFloat());
     }
 
+    x.leitor = std::make_unique<TArqGuia>(s);
+    x.leitor->NumeroArquivo = kNumeroArquivoRescisorio;
+    x.leitor->ExigirPagamento = false;
+    x.leitor->Processar();
+
     auto vinculos = s.AbrirConsulta(kSqlVinculos);
     long total = 0;
     for (vinculos->First(); !vinculos->Eof(); vinculos->Next())
@@ -481,7 +482,7 @@ bool TArqRescisorio::Executar(Execucao& x)
     const std::string inicio = InicioCabecalho(cab);
     const TDateTime servidor = DataServidor(s, true);
     Identificador = IdentificadorArquivo(servidor, inicio.substr(0, 340));
-    if (!AdicionarLinha(LinhaCabecalho(inicio, Identificador, 1)))
+    if (!Anexar(x, LinhaCabecalho(inicio, Identificador, 1)))
         return false;
 
     TProtocolo& p = *protocolo_;
@@ -530,10 +531,9 @@ bool TArqRescisorio::Executar(Execucao& x)
             x.inscricaoEmpresa = inscricao;
             x.nomeEmpresa = e.RazaoSocial;
             const std::string linha10 = LinhaEmpresa(e, static_cast<int>(Linhas.size()) + 1);
-            if (!AdicionarLinha(linha10))
+            if (!Anexar(x, linha10))
                 return false;
             x.indiceLinha10 = Linhas.size() - 1;
-            RegistrarGuiaEmpresa(x, linha10);
             if (!p.IncluirEnvioEmpresa(Identificador, tipo, x.recolhimento, {}, 0, e.RazaoSocial,
                                        std::to_string(inscricao)))
                 throw ENegocio("O envio do empregador " + std::to_string(inscricao) + " não pôde ser registrado.");
@@ -608,7 +608,7 @@ bool TArqRescisorio::Executar(Execucao& x)
             l.Vencimentos = {calculo.ParcelaAnterior().DataDevida, calculo.ParcelaRescisao().DataDevida,
                              calculo.ParcelaAvisoPrevio().DataDevida, calculo.ParcelaMulta().DataDevida};
             const std::string linha40 = LinhaVinculo(l, static_cast<int>(Linhas.size()) + 1);
-            valido = AdicionarLinha(linha40);
+            valido = Anexar(x, linha40);
             if (valido) {
                 if (!p.IncluirEnvioEmpregado(Identificador, tipo, totalVinculo, l.CodigoMovimentacao, l.Movimentacao,
                                              l.Nome, std::to_string(l.Chave.Pis), std::to_string(inscricao),
@@ -617,10 +617,9 @@ bool TArqRescisorio::Executar(Execucao& x)
                                    " não pôde ser registrado.");
                 const ValoresParcelas valores = Valores(calculo);
                 const std::string linha42 = LinhaValores(l.Chave, valores, static_cast<int>(Linhas.size()) + 1);
-                if (AdicionarLinha(linha42)) {
+                if (Anexar(x, linha42)) {
                     ++x.empresa.Registros42;
                     ++QuantidadeVinculos;
-                    RegistrarGuiaTrabalhador(x, linha40, linha42);
                     double somaVinculo = 0;
                     for (int parcela = 0; parcela < 4; ++parcela) {
                         x.empresa.Deposito += valores[parcela * 5 + ValorDeposito];
@@ -644,7 +643,7 @@ bool TArqRescisorio::Executar(Execucao& x)
                         for (int k = 0; k < 3; ++k)
                             for (const std::string& linha : LinhasComplementos(tipos[k], l.Chave, c->second[k],
                                                                                static_cast<int>(Linhas.size()) + 1))
-                                if (AdicionarLinha(linha))
+                                if (Anexar(x, linha))
                                     ++*contadores[k];
                     }
                 }
@@ -655,7 +654,7 @@ bool TArqRescisorio::Executar(Execucao& x)
     }
     if (x.empresaAberta && !FecharEmpresa(x))
         return false;
-    AdicionarLinha(LinhaTotalArquivo(x.arquivo, static_cast<int>(Linhas.size()) + 1));
+    Anexar(x, LinhaTotalArquivo(x.arquivo, static_cast<int>(Linhas.size()) + 1));
     if (!CodigoMensagem.empty())
         return false;
 

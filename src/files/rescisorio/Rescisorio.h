@@ -95,8 +95,8 @@ private:
     void RegistrarFalhaVinculo(const Execucao& x, int codigo);
     bool FecharEmpresa(Execucao& x);
     std::string NovoCodigo(Execucao& x, int tipo, int64_t inscricao, double valor);
-    void RegistrarGuiaEmpresa(Execucao& x, const std::string& linha10);
-    void RegistrarGuiaTrabalhador(Execucao& x, const std::string& linha40, const std::string& linha42);
+    // AdicionarLinha, then the guide reader parses the line and stores its guide.
+    bool Anexar(Execucao& x, const std::string& linha);
 
     std::unique_ptr<TProtocolo> protocolo_;
     std::unique_ptr<TResponsavel> responsavel_;

@@ -8,6 +8,7 @@
 #include "files/Execucao.h"
 #include "files/Layout.h"
 #include "files/envelope/Selo.h"
+#include "files/rescisorio/LeitorGuias.h"
 #include "kit/BancoTeste.h"
 #include "kit/CadastroPadrao.h"
 
@@ -78,6 +79,8 @@ protected:
         TArqRescisorio a(*sessao);
         a.Destino = destino;
         a.Progresso = progresso;
+        if (relogio.Agora)
+            a.Relogio = relogio;
         const bool ok = a.Gerar();
         codigo = a.CodigoMensagem;
         erro = a.Erro;
@@ -172,7 +175,26 @@ protected:
         return v;
     }
 
+    // The guide reader finds nothing in the lines the run stored.
+    void ConferirComLeitor()
+    {
+        std::vector<std::string> linhas;
+        auto r = sessao->AbrirConsulta("SELECT DE_LINHA_ARQUIVO FROM SFGTBG14_OCORRENCIA_GUIA WHERE "
+                                       "NU_IDENTIFICADOR_ARQUIVO = " + Aspas(identificador) + " ORDER BY NU_LINHA");
+        for (r->First(); !r->Eof(); r->Next()) {
+            std::string bytes;
+            ASSERT_TRUE(Utf8ParaCp1252(r->Field(0).AsString(), bytes));
+            linhas.push_back(bytes);
+        }
+        std::vector<TAchadoGuia> achados;
+        EXPECT_TRUE(ValidarArquivoGuia(*sessao, linhas, 4, false, &achados));
+        for (const auto& a : achados)
+            ADD_FAILURE() << "line " << a.Linha << " record " << a.TipoRegistro << " code " << a.Codigo << " ["
+                          << a.Conteudo << "]";
+    }
+
     CadastroPadrao cadastro;
+    TRelogioCodigoBarras relogio;
     fs::path saida, destino;
     std::string codigo, erro, identificador;
     std::vector<std::string> codigos;
@@ -200,6 +222,18 @@ TEST_F(RescisorioTeste, UmEmpregadorUmVinculo)
     EXPECT_EQ(sessao->AbrirConsulta("SELECT CO_BARRAS_ENVIO_EMPRESA FROM SFGTBG15_ENVIO_EMPRESA WHERE "
                                     "NU_IDENTIFICADOR_ARQUIVO = " + id)->Field(0).AsString(),
               codigos[0]);
+    // The guides: the totalizing one with the real code and the file's total, the individual one
+    // following it.
+    auto g = sessao->AbrirConsulta("SELECT CO_BARRAS, VR_TOTAL_RECOLHIDO FROM SFGTBG08_GUIA_TOTALIZADORA WHERE "
+                                   "NU_IDENTIFICADOR_ARQUIVO = " + id);
+    ASSERT_EQ(g->RecordCount(), 1);
+    EXPECT_EQ(g->Field(0).AsString(), codigos[0]);
+    long long soma42 = 0;
+    for (int v = 0; v < 20; ++v)
+        soma42 += std::stoll(linhas[3].substr(53 + static_cast<std::size_t>(v) * 13, 13));
+    EXPECT_EQ(CentavosArredondados(g->Field(1).AsFloat()), soma42);
+    EXPECT_EQ(ContarLinhas(*sessao, "SFGTBG09_GUIA_INDIVIDUAL", "CO_BARRAS = " + Aspas(codigos[0])), 1);
+    EXPECT_EQ(ContarLinhas(*sessao, "SFGTBG09_GUIA_INDIVIDUAL"), 1) << "no row left under the placeholder";
 
     // Registered together: protocol with the envelope's path, one line row per line, links closed,
     // opening withdrawn.
@@ -271,6 +305,49 @@ TEST_F(RescisorioTeste, ComplementosDeCadaTipoPorSiEMultiploDe21SemLinhaVazia)
     EXPECT_EQ(linhas[5].substr(170, 6), "000001") << "one 44 line counted";
     EXPECT_EQ(linhas[12].substr(176, 12), "000001000002") << "45 and 46 counted";
     EXPECT_EQ(linhas[13].substr(158, 18), "000001000001000002");
+}
+
+TEST_F(RescisorioTeste, ArquivoPassaNoLeitorDeGuias)
+{
+    // One link of sound data (the fixture's own PIS numbers carry no valid check digit), with
+    // complements of every kind over more than one line.
+    sessao->ExecutarSQL("UPDATE SFGTBG04_VINCULO_EMPREGATICIO SET IC_ESTADO_MOVIMENTO = 0 WHERE " +
+                        ChaveSql(cadastro.a[1]));
+    const VinculoTeste c = MarcarNaEmpresaC();
+    sessao->ExecutarSQL("UPDATE SFGTBG06_INFORMACAO_RESCISAO SET VR_AVISO_PREVIO = 2500 WHERE " + ChaveSql(c));
+    Complementos(c, 1, 22);
+    Complementos(c, 2, 1);
+    Complementos(c, 3, 2);
+    ASSERT_TRUE(Gerar()) << codigo << " " << erro;
+    ConferirComLeitor();
+}
+
+TEST_F(RescisorioTeste, CodigoRepetidoEsperaSoQuandoPrecisa)
+{
+    // Both employers' codes built in the same second: no wait, since they differ.
+    TDateTime instante = CodificarDataHora(2026, 12, 12, 10, 0, 0);
+    int esperas = 0;
+    relogio.Agora = [&] { return instante; };
+    relogio.AguardarUmSegundo = [&] {
+        ++esperas;
+        instante += 1.0 / 86400;
+    };
+    MarcarNaEmpresaC();
+    ASSERT_TRUE(Gerar()) << codigo << " " << erro;
+    EXPECT_EQ(esperas, 0);
+    const std::string primeiro = codigos[0];
+
+    // The same link closed again at the same moment would get a code a stored guide already has.
+    sessao->ExecutarSQL("UPDATE SFGTBG04_VINCULO_EMPREGATICIO SET IC_ESTADO_MOVIMENTO = 1 WHERE " +
+                        ChaveSql(cadastro.a[1]));
+    AbrirColeta(*sessao);
+    instante = CodificarDataHora(2026, 12, 12, 10, 0, 0);
+    fs::remove(destino);
+    ASSERT_TRUE(Gerar()) << codigo << " " << erro;
+    EXPECT_EQ(esperas, 1);
+    ASSERT_EQ(codigos.size(), 1u);
+    EXPECT_NE(codigos[0], primeiro);
+    EXPECT_EQ(ContarLinhas(*sessao, "SFGTBG08_GUIA_TOTALIZADORA"), 3);
 }
 
 TEST_F(RescisorioTeste, FalhasDeRegistroNaoDeixamNada)
