@@ -87,31 +87,31 @@ TEST_F(Fechamento, ParaAntesDoTrabalhoSemNadaGravar)
 {
     struct Caso {
         const char* nome;
-        std::function<void(Fechamento&)> preparar;
+        std::function<void(TDBUtils&, const CadastroPadrao&)> preparar;
         int resposta;
         std::string mensagem; // the last message shown
         int estado;           // of the marked link afterwards
     };
     const std::vector<Caso> casos = {
         {"nada marcado",
-         [](Fechamento& f) {
-             f.sessao->ExecutarSQL("UPDATE SFGTBG04_VINCULO_EMPREGATICIO SET IC_ESTADO_MOVIMENTO = 0 "
+         [](TDBUtils& s, const CadastroPadrao&) {
+             s.ExecutarSQL("UPDATE SFGTBG04_VINCULO_EMPREGATICIO SET IC_ESTADO_MOVIMENTO = 0 "
                                    "WHERE IC_ESTADO_MOVIMENTO = 1");
          },
          mrYes, "FE0108", 0},
         {"um vínculo que não passa na validação é desmarcado",
-         [](Fechamento& f) {
-             f.sessao->ExecutarSQL("UPDATE SFGTBG04_VINCULO_EMPREGATICIO SET DT_MOVIMENTACAO_VINCULO = NULL WHERE " +
-                                   ChaveSql(f.cadastro.a[1]));
+         [](TDBUtils& s, const CadastroPadrao& c) {
+             s.ExecutarSQL("UPDATE SFGTBG04_VINCULO_EMPREGATICIO SET DT_MOVIMENTACAO_VINCULO = '2027-03-01' WHERE " +
+                           ChaveSql(c.a[1]));
          },
          mrYes, "FE0368", 0},
-        {"o usuário não confirma", [](Fechamento&) {}, mrNo, "990404", 1},
+        {"o usuário não confirma", [](TDBUtils&, const CadastroPadrao&) {}, mrNo, "990404", 1},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         TearDown();
         SetUp();
-        c.preparar(*this);
+        c.preparar(*sessao, cadastro);
         Carregar();
         apresentador.respostas = {c.resposta};
         const TResultadoFechamento r = Fechar();
