@@ -59,11 +59,15 @@ def tabelas():
 
 def somas():
     """Per table: the number of rows and a digest of the rows in any order."""
+    nomes = tabelas()
+    script = "SET LIST ON;\n" + "".join(
+        f"SELECT '{t}' AS TABELA_DRAV FROM RDB$DATABASE;\nSELECT * FROM {t};\n" for t in nomes)
+    partes = re.split(r"^TABELA_DRAV\s+(\S+)\s*$", isql(script), flags=re.M)
     resultado = {}
-    for t in tabelas():
-        saida = isql(f"SET LIST ON; SELECT * FROM {t};")
-        registros = sorted(r.strip() for r in saida.split("\n\n") if r.strip())
+    for t, corpo in zip(partes[1::2], partes[2::2]):
+        registros = sorted(r.strip() for r in corpo.split("\n\n") if r.strip())
         resultado[t] = (len(registros), hashlib.sha256("\n\n".join(registros).encode()).hexdigest())
+    verificar(sorted(resultado) == sorted(nomes), "every table read")
     return resultado
 
 

@@ -354,7 +354,7 @@ TEST_F(JanelaPrincipal, FechamentoPeloFrameGeraOArquivoEFechaOsVinculos)
 
     ASSERT_FALSE(ap.mostrados.empty());
     EXPECT_EQ(ap.mostrados.front().texto, mensagens->Texto("990404"));
-    EXPECT_EQ(ap.mostrados.back().texto, "Arquivo gerado com sucesso.");
+    EXPECT_EQ(ap.mostrados.back().texto, "990485 - Arquivo gerado com sucesso.");
     EXPECT_TRUE(progressoVisto);
     EXPECT_EQ(pastaProposta.toStdString(), (pasta / "Arquivos" / "Guia Rescisoria").string());
     EXPECT_EQ(nomeProposto, "GuiaDRAV.KVD");
