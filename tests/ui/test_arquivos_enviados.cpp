@@ -162,12 +162,12 @@ TEST_F(JanelaEnviados, PedidoGeradoApareceComTipoCaminhoESituacao)
         EXPECT_EQ(!l->icon(Janela::cSituacao).isNull(), c.figura) << c.id;
     }
 
-    // Saving again is offered for a rescission file only, and not yet available.
+    // Saving again is offered for a rescission file only.
     g->setCurrentItem(linha);
     EXPECT_FALSE(f.btnSalvarArquivo()->isVisible());
     g->setCurrentItem(Linha(g, Janela::cProtocolo, "PROT-3"));
     EXPECT_TRUE(f.btnSalvarArquivo()->isVisible());
-    EXPECT_FALSE(f.btnSalvarArquivo()->isEnabled());
+    EXPECT_TRUE(f.btnSalvarArquivo()->isEnabled());
     EXPECT_FALSE(f.btnImprimir()->isEnabled());
     EXPECT_EQ(f.btnImprimir()->toolTip(), QString::fromUtf8("Disponível em uma próxima versão do DRAV."));
 }
