@@ -3,6 +3,9 @@
 #include "core/Formatacao.h"
 #include "core/Utilitarios.h"
 
+#include <cctype>
+#include <stdexcept>
+
 namespace drav {
 
 std::string InscricaoPorTipo(const std::string& tipo, const std::string& numero)
@@ -27,6 +30,13 @@ std::string TelefoneComDdd(const std::string& ddd, const std::string& telefone)
     if (d.empty())
         return t;
     return "(" + CompletarZeros(d, 4) + ")" + t;
+}
+
+void ConferirOrdemSql(const std::string& ordem)
+{
+    for (unsigned char c : ordem)
+        if (!(std::isupper(c) || std::isdigit(c) || c == '_' || c == '.' || c == ',' || c == ' '))
+            throw std::invalid_argument("ordem inválida: " + ordem);
 }
 
 std::string LinhaVersaoPadrao(TDBUtils& sessao)

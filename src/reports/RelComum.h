@@ -25,6 +25,9 @@ std::string InscricaoPorTipo(const std::string& tipo, const std::string& numero)
 std::string DataOuVazio(TDateTime data);
 // "(0000)" of the area code followed by the number; empty when both are blank.
 std::string TelefoneComDdd(const std::string& ddd, const std::string& telefone);
+// The order a window builds from its grids reaches the listing's statement as text: only column
+// names, commas, blanks and ASC/DESC may; anything else throws std::invalid_argument.
+void ConferirOrdemSql(const std::string& ordem);
 // The frame's version line: "Versão do Aplicativo: " and the version with its date.
 std::string LinhaVersaoPadrao(TDBUtils& sessao);
 

@@ -1,8 +1,12 @@
 #pragma once
 #include "reports/MotorRelatorio.h"
 
+#include "reports/Pintura.h"
+
 #include <QGuiApplication>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace drav::teste {
@@ -28,6 +32,23 @@ inline int Ocorrencias(const DocumentoRelatorio& doc, const std::string& texto)
         for (const auto& t : p.Textos())
             n += t == texto;
     return n;
+}
+
+// Writes the report as a PDF and reads its text back the way a user's tool would (pdftotext,
+// layout kept); empty when either step failed.
+inline std::string TextoPdf(const DocumentoRelatorio& doc, const std::filesystem::path& pdf)
+{
+    std::string erro;
+    if (!GravarPdf(doc, pdf.string(), erro))
+        return {};
+    std::string texto;
+    if (FILE* p = ::popen(("pdftotext -layout '" + pdf.string() + "' -").c_str(), "r")) {
+        char buf[4096];
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;)
+            texto.append(buf, n);
+        ::pclose(p);
+    }
+    return texto;
 }
 
 } // namespace drav::teste

@@ -10,6 +10,7 @@
 #include "kit/BancoTeste.h"
 #include "kit/GradesTeste.h"
 #include "model/Homologacao.h"
+#include "reports/MotorRelatorio.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include <QTreeWidget>
 
 #include <cstdlib>
+#include <optional>
 
 namespace drav {
 namespace {
@@ -141,8 +143,7 @@ TEST_F(JanelaOcorrencias, TresAbasComOVereditoDoBanco)
     EXPECT_EQ(ret1->text(Col::caInscricao), "11.222.333/0001-81");
     EXPECT_EQ(ret1->text(Col::caDataRecebimento), "10/12/2026");
     EXPECT_EQ(ret1->toolTip(Col::caSituacao), "Acatado");
-    EXPECT_FALSE(f.btnImprimir()->isEnabled());
-    EXPECT_FALSE(f.btnImprimir()->toolTip().isEmpty());
+    EXPECT_TRUE(f.btnImprimir()->isEnabled());
     Capturar(f, "ocorrencias-responsavel");
 
     f.AbrirProxima();
@@ -249,6 +250,53 @@ TEST_F(JanelaOcorrencias, ExcluirOsArquivosFechaAJanela)
     EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(f.result(), QDialog::Accepted);
     EXPECT_NE(ap.textos.back().find("Arquivo excluído com sucesso."), std::string::npos) << ap.textos.back();
+}
+
+// Each tab prints what it shows: the whole marked file, the marked employer lines, the selected
+// worker; with nothing marked the user is told so and nothing is shown.
+TEST_F(JanelaOcorrencias, ImprimirListaOQueAAbaMostra)
+{
+    TMensagens m(sessao.get(), ap);
+    Col f(*sessao, m);
+    f.show();
+    std::optional<DocumentoRelatorio> visto;
+    f.Visualizar = [&](const DocumentoRelatorio& d) { visto = d; };
+    const auto tem = [&](const std::string& t) {
+        for (const auto& p : visto->paginas)
+            if (p.Contem(t))
+                return true;
+        return false;
+    };
+
+    f.btnImprimirClick();
+    EXPECT_FALSE(visto);
+    EXPECT_EQ(Codigos(), std::vector<std::string>{"RE0086"});
+
+    Linha(f.grdArquivos(), Col::caIdentificador, "RET1")->setCheckState(Col::caInscricao, Qt::Checked);
+    f.btnImprimirClick();
+    ASSERT_TRUE(visto);
+    EXPECT_EQ(visto->titulo, "RELATÓRIO DE MOVIMENTAÇÕES ACATADAS");
+    EXPECT_EQ(visto->paginas.size(), 2u); // accepted: one employer a page
+    EXPECT_TRUE(tem("EMPRESA A LTDA") && tem("EMPRESA B SA") && tem("ANA SOUZA") && tem("CARLA DIAS"));
+
+    Selecionar(f.grdArquivos(), Col::caIdentificador, "RET1");
+    f.AbrirProxima();
+    Linha(f.grdEmpresas(), Col::ceRazaoSocial, "EMPRESA B SA")->setCheckState(Col::ceInscricao, Qt::Checked);
+    visto.reset();
+    f.btnImprimirClick();
+    ASSERT_TRUE(visto);
+    EXPECT_TRUE(tem("CARLA DIAS"));
+    EXPECT_FALSE(tem("EMPRESA A LTDA"));
+
+    Selecionar(f.grdEmpresas(), Col::ceRazaoSocial, "EMPRESA A LTDA");
+    f.AbrirProxima();
+    Selecionar(f.grdTrabalhadores(), Col::ctNome, "BRUNO LIMA");
+    visto.reset();
+    f.btnImprimirClick();
+    ASSERT_TRUE(visto);
+    EXPECT_TRUE(tem("BRUNO LIMA"));
+    EXPECT_FALSE(tem("ANA SOUZA"));
+    EXPECT_FALSE(tem("EMPRESA B SA"));
 }
 
 } // namespace

@@ -17,6 +17,13 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "reports/MotorRelatorio.h"
+
+#include <QHeaderView>
+
+#include <algorithm>
+#include <optional>
+
 namespace drav {
 namespace {
 
@@ -142,7 +149,7 @@ TEST_F(JanelaConsultaSaldo, TotaisPorEmpresaEContasDaEmpresa)
     EXPECT_EQ(Coluna(e, Col::ceInscricao), (QStringList{"123456789012", "11.222.333/0001-81"}));
     EXPECT_EQ(Coluna(e, Col::ceRazaoSocial), (QStringList{"BETA OBRAS", "ACME INDUSTRIA"}));
     EXPECT_EQ(Coluna(e, Col::ceSaldo), (QStringList{"1.234,56", "450,50"}));
-    EXPECT_FALSE(f.btnImprimir()->isEnabled());
+    EXPECT_TRUE(f.btnImprimir()->isEnabled());
 
     Selecionar(f.grdEmpresas(), Col::ceInscricao, "11.222.333/0001-81");
     f.pgcAbas()->setCurrentIndex(1);
@@ -305,6 +312,48 @@ TEST_F(JanelaConsultaSaldo, ComandoSemContasAvisaENaoAbre)
     EXPECT_EQ(Codigos(), (std::vector<std::string>{"SR0178"}));
     EXPECT_EQ(arvore, 0);
     sessao = std::move(ctx.sessao);
+}
+
+// The employer tab prints the selected employer's accounts in the worker grid's order; the worker
+// tab the page of the selected account.
+TEST_F(JanelaConsultaSaldo, ImprimirSaldoDaEmpresaEDoTrabalhador)
+{
+    TMensagens m(sessao.get(), ap);
+    TfrmConsultaSaldoCarregadoIS f(*sessao, m);
+    std::optional<DocumentoRelatorio> visto;
+    f.Visualizar = [&](const DocumentoRelatorio& d) { visto = d; };
+    const auto textos = [&] {
+        std::vector<std::string> t;
+        for (const auto& p : visto->paginas)
+            for (const auto& x : p.Textos())
+                t.push_back(x);
+        return t;
+    };
+    const auto posicao = [&](const std::string& x) {
+        const auto t = textos();
+        return std::find(t.begin(), t.end(), x) - t.begin();
+    };
+
+    Selecionar(f.grdEmpresas(), Col::ceInscricao, "11.222.333/0001-81");
+    f.pgcAbas()->setCurrentIndex(1);
+    f.grdTrabalhadores()->header()->setSortIndicator(Col::ctSaldo, Qt::DescendingOrder);
+    f.pgcAbas()->setCurrentIndex(0);
+    f.btnImprimirClick();
+    ASSERT_TRUE(visto);
+    EXPECT_EQ(visto->titulo, "INFORMAÇÃO DE SALDO PARA FINS RESCISÓRIOS - IS (LEI 8.036/90 - Art. 18)");
+    EXPECT_LT(posicao("JOAO SOUZA"), posicao("MARIA SILVA")); // 200,00 before 100,50
+    EXPECT_EQ(posicao("DAVI LIMA"), static_cast<long>(textos().size()));
+
+    f.pgcAbas()->setCurrentIndex(1);
+    Selecionar(f.grdTrabalhadores(), Col::ctNome, "JOAO SOUZA");
+    visto.reset();
+    f.btnImprimirClick();
+    ASSERT_TRUE(visto);
+    ASSERT_EQ(visto->paginas.size(), 1u);
+    EXPECT_TRUE(visto->paginas[0].Contem("JOAO SOUZA"));
+    EXPECT_TRUE(visto->paginas[0].Contem("R$ 200,00"));
+    EXPECT_TRUE(visto->paginas[0].Contem("11.222.333/0001-81"));
+    EXPECT_TRUE(visto->paginas[0].Contem("00000002001"));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "reports/Pintura.h"
 #include "reports/RelCadastro.h"
 #include "reports/RelInconsistencia.h"
+#include "reports/RelOcorrencias.h"
 #include "reports/RelTrabalhadores.h"
 
 #include <QGuiApplication>
@@ -129,5 +130,31 @@ DRAV_COMANDO(RegistrarRelatorio)
         const bool todas = inscricoes.empty();
         TRelTrabalhadores r(*ctx.Abrir().sessao, std::move(inscricoes), todas);
         cli::Gerar<TRelTrabalhadores>(ctx, r, [&texto](auto& l) { return l.Preparar(texto); }, *saida);
+    });
+
+    auto* chave = sub->add_subcommand("ocorrencias-chave",
+                                      "Movimentações acatadas ou rejeitadas de um arquivo de ocorrência chave "
+                                      "identificação");
+    auto identificador = std::make_shared<std::string>();
+    auto linhasEmpresa = std::make_shared<std::vector<int>>();
+    auto linhasTrabalhador = std::make_shared<std::vector<int>>();
+    chave->add_option("--arquivo", *identificador, "Identificador do arquivo carregado")->required();
+    chave->add_option("--empresa", *linhasEmpresa, "Linha de empresa do arquivo a listar (repetível); sem ela, o "
+                                                   "arquivo inteiro")
+        ->check(CLI::PositiveNumber);
+    chave->add_option("--trabalhador", *linhasTrabalhador,
+                      "Linha de trabalhador a listar (repetível), da única --empresa dada")
+        ->check(CLI::PositiveNumber);
+    chave->add_option("--pdf", *saida, "Arquivo PDF de saída")->required();
+    chave->callback([&ctx, saida, identificador, linhasEmpresa, linhasTrabalhador] {
+        using namespace drav;
+        if (!linhasTrabalhador->empty() && linhasEmpresa->size() != 1)
+            throw CLI::ValidationError("--trabalhador", "exige exatamente uma --empresa");
+        TRelOcorrenciaChaveIdentificacao r(*ctx.Abrir().sessao);
+        const bool inteiro = linhasEmpresa->empty();
+        cli::Gerar<TRelOcorrenciaChaveIdentificacao>(
+            ctx, r,
+            [&](auto& l) { return l.Preparar(*identificador, *linhasEmpresa, *linhasTrabalhador, inteiro); },
+            *saida);
     });
 }

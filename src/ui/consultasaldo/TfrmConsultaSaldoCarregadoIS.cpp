@@ -14,7 +14,9 @@
 #include "model/ContaEmpregado.h"
 #include "model/Empresa.h"
 #include "model/Vinculo.h"
+#include "reports/RelSaldo.h"
 #include "ui/comum/Grades.h"
+#include "ui/relatorios/Relatorios.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -107,8 +109,6 @@ TfrmConsultaSaldoCarregadoIS::TfrmConsultaSaldoCarregadoIS(TDBUtils& sessao, TMe
     btnExcluir_ = botao(QString::fromUtf8("Excl&uir"), "btnExcluir");
     btnLocalizar_ = botao(QString::fromUtf8("&Localizar"), "btnLocalizar");
     btnImprimir_ = botao(QString::fromUtf8("&Imprimir"), "btnImprimir");
-    btnImprimir_->setEnabled(false);
-    btnImprimir_->setToolTip(QString::fromUtf8("Disponível em uma próxima versão do DRAV."));
     btnFechar_ = botao(QString::fromUtf8("&Fechar"), "btnFechar");
     auto* botoes = new QHBoxLayout;
     botoes->addWidget(btnExcluir_);
@@ -124,6 +124,8 @@ TfrmConsultaSaldoCarregadoIS::TfrmConsultaSaldoCarregadoIS(TDBUtils& sessao, TMe
 
     connect(btnExcluir_, &QPushButton::clicked, this, &TfrmConsultaSaldoCarregadoIS::btnExcluirClick);
     connect(btnLocalizar_, &QPushButton::clicked, this, &TfrmConsultaSaldoCarregadoIS::btnLocalizarClick);
+    connect(btnImprimir_, &QPushButton::clicked, this, &TfrmConsultaSaldoCarregadoIS::btnImprimirClick);
+    Visualizar = [this](const DocumentoRelatorio& d) { VisualizarRelatorio(this, d); };
     connect(btnFechar_, &QPushButton::clicked, this, &QDialog::accept);
     connect(pgcAbas_, &QTabWidget::currentChanged, this, &TfrmConsultaSaldoCarregadoIS::AbaAlterada);
 
@@ -131,6 +133,54 @@ TfrmConsultaSaldoCarregadoIS::TfrmConsultaSaldoCarregadoIS(TDBUtils& sessao, TMe
 }
 
 TfrmConsultaSaldoCarregadoIS::~TfrmConsultaSaldoCarregadoIS() = default;
+
+void TfrmConsultaSaldoCarregadoIS::btnImprimirClick()
+{
+    const QTreeWidgetItem* empresa = grdEmpresas_->currentItem();
+    if (!empresa)
+        return;
+    if (pgcAbas_->currentIndex() == 0) {
+        std::string ordem = "CTAEPR.NU_PIS";
+        const int coluna = grdContas_->header()->sortIndicatorSection();
+        if (coluna == ctNome)
+            ordem = "CTAEPR.NO_EMPREGADO";
+        else if (coluna == ctAdmissao)
+            ordem = "CTAEPR.DT_ADMISSAO_VINCULO";
+        else if (coluna == ctSaldo)
+            ordem = "CTAEPR.VR_SALDO_RESCISORIO";
+        if (coluna >= 0 && grdContas_->header()->sortIndicatorOrder() == Qt::DescendingOrder)
+            ordem += " DESC";
+        TRelSaldoEmpresa rel(sessao_);
+        if (!rel.Preparar(empresa->data(ceTipo, kValor).toInt(), Int64De(empresa, ceInscricao), ordem)) {
+            mensagens_.Mensagem("RE0086", mtInformation, Botoes::OK, mbOK);
+            return;
+        }
+        Visualizar(rel.Documento());
+        return;
+    }
+    const QTreeWidgetItem* c = grdContas_->currentItem();
+    if (!c)
+        return;
+    DadosSaldoTrabalhador d;
+    d.tipoInscricao = empresa->data(ceTipo, kValor).toInt();
+    d.inscricao = std::to_string(Int64De(empresa, ceInscricao));
+    d.razaoSocial = empresa->text(ceRazaoSocial).toStdString();
+    d.nome = c->text(ctNome).toStdString();
+    d.pis = std::to_string(Int64De(c, ctPis));
+    d.numeroEmpregadoQueld = std::to_string(Int64De(c, ctConta));
+    d.admissao = c->text(ctAdmissao).toStdString();
+    d.categoria = c->text(ctCategoria).toStdString();
+    d.dataSaldo = c->text(ctDataJuros).toStdString();
+    d.saldo = c->data(ctSaldo, kValor).toDouble();
+    // The employer's number at the bank travels on each of its accounts.
+    if (conta_->LocalizarConta(d.tipoInscricao, c->data(ctCategoriaNum, kValor).toInt(), Int64De(c, ctConta),
+                               Int64De(c, ctPis), c->data(ctAdmissao, kValor).toDouble(), Int64De(empresa, ceInscricao)) &&
+        conta_->NumeroEmpresaQueld > 0)
+        d.numeroEmpresaQueld = std::to_string(conta_->NumeroEmpresaQueld);
+    TRelSaldoTrabalhador rel(sessao_);
+    rel.Preparar(d);
+    Visualizar(rel.Documento());
+}
 
 bool TfrmConsultaSaldoCarregadoIS::TemEmpresas() const { return grdEmpresas_->topLevelItemCount() > 0; }
 

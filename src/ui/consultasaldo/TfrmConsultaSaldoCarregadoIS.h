@@ -12,6 +12,8 @@ class QTreeWidgetItem;
 
 namespace drav {
 
+struct DocumentoRelatorio;
+
 struct ContextoAplicacao;
 class TContaSaldoTrabalhador;
 class TDBUtils;
@@ -60,9 +62,15 @@ public:
     QPushButton* btnImprimir() const { return btnImprimir_; }
     QPushButton* btnFechar() const { return btnFechar_; }
 
+    // Shows the prepared listing; the preview unless replaced.
+    std::function<void(const DocumentoRelatorio&)> Visualizar;
+
 public slots:
     void btnExcluirClick();
     void btnLocalizarClick();
+    // The employer tab prints the selected employer's balances in the worker grid's order; the
+    // worker tab the page of the selected account. Nothing without a selection.
+    void btnImprimirClick();
 
 private:
     void CarregarEmpresas();

@@ -7,9 +7,13 @@
 #include "core/Inicializacao.h"
 #include "core/Mensagens.h"
 #include "model/Homologacao.h"
+#include "reports/RelOcorrencias.h"
+#include "ui/relatorios/Relatorios.h"
 #include "ui/comum/Grades.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
@@ -124,10 +128,6 @@ TfrmConsultaOcorrenciaChaveIdentificacao::TfrmConsultaOcorrenciaChaveIdentificac
     btnExcluir_ = botao(QString::fromUtf8("Excl&uir"), "btnExcluir");
     btnLocalizar_ = botao(QString::fromUtf8("&Localizar"), "btnLocalizar");
     btnImprimir_ = botao(QString::fromUtf8("&Imprimir"), "btnImprimir");
-    // The occurrence listing is not part of this version yet; the button says so instead of
-    // printing something else.
-    btnImprimir_->setEnabled(false);
-    btnImprimir_->setToolTip(QString::fromUtf8("A listagem de ocorrências ainda não está disponível nesta versão."));
     btnFechar_ = botao(QString::fromUtf8("&Fechar"), "btnFechar");
     auto* botoes = new QHBoxLayout;
     botoes->addWidget(btnExcluir_);
@@ -143,6 +143,8 @@ TfrmConsultaOcorrenciaChaveIdentificacao::TfrmConsultaOcorrenciaChaveIdentificac
 
     connect(btnExcluir_, &QPushButton::clicked, this, &TfrmConsultaOcorrenciaChaveIdentificacao::btnExcluirClick);
     connect(btnLocalizar_, &QPushButton::clicked, this, &TfrmConsultaOcorrenciaChaveIdentificacao::btnLocalizarClick);
+    connect(btnImprimir_, &QPushButton::clicked, this, &TfrmConsultaOcorrenciaChaveIdentificacao::btnImprimirClick);
+    Visualizar = [this](const DocumentoRelatorio& d) { VisualizarRelatorio(this, d); };
     connect(btnFechar_, &QPushButton::clicked, this, &QDialog::accept);
     connect(pgcAbas_, &QTabWidget::currentChanged, this, &TfrmConsultaOcorrenciaChaveIdentificacao::AbaAlterada);
     connect(chkTodosArquivos_, &QCheckBox::toggled, this,
@@ -285,6 +287,72 @@ void TfrmConsultaOcorrenciaChaveIdentificacao::AbaAlterada(int indice)
     }
     abaAnterior_ = indice;
     btnExcluir_->setEnabled(indice != abaTrabalhador);
+}
+
+// --- print ----------------------------------------------------------------------------------------------
+
+namespace {
+
+// The column a grid is sorted by, as the listing's order; the file's own line order when the
+// user sorted nothing.
+std::string OrdemGrade(const QTreeWidget* g, const std::vector<std::pair<int, const char*>>& colunas,
+                       const char* natural)
+{
+    const int coluna = g->header()->sortIndicatorSection();
+    for (const auto& [c, nome] : colunas)
+        if (c == coluna)
+            return std::string(nome) + (g->header()->sortIndicatorOrder() == Qt::DescendingOrder ? " DESC" : " ASC");
+    return natural;
+}
+
+} // namespace
+
+void TfrmConsultaOcorrenciaChaveIdentificacao::btnImprimirClick()
+{
+    const int aba = pgcAbas_->currentIndex();
+    std::string arquivo;
+    std::vector<int> empresas, trabalhadores;
+    if (aba == abaResponsavel) {
+        const auto marcadas = Marcadas(grdArquivos_, caInscricao);
+        if (!marcadas.empty())
+            arquivo = marcadas.front()->text(caIdentificador).toStdString();
+    } else {
+        arquivo = arquivoMostrado_;
+        if (aba == abaEmpresa) {
+            for (const auto* l : Marcadas(grdEmpresas_, ceInscricao))
+                empresas.push_back(l->text(ceLinha).toInt());
+        } else if (const auto* t = grdTrabalhadores_->currentItem(); t && linhaMostrada_ >= 0) {
+            empresas.push_back(linhaMostrada_);
+            trabalhadores.push_back(t->text(ctLinha).toInt());
+        }
+    }
+    const std::string ordem =
+        OrdemGrade(grdEmpresas_,
+                   {{ceInscricao, "EMP.NU_INSCRICAO_EMPRESA"}, {ceRazaoSocial, "EMP.NO_RAZAO_SOCIAL"},
+                    {ceIdentificador, "EMP.NU_IDENTIFICADOR_GUIA"}},
+                   "EMP.NU_LINHA_ARQUIVO_EMPRESA") +
+        ", " +
+        OrdemGrade(grdTrabalhadores_,
+                   {{ctPis, "TRAB.NU_PIS"}, {ctNome, "TRAB.NO_EMPREGADO"}, {ctAdmissao, "TRAB.DT_ADMISSAO"},
+                    {ctCategoria, "TRAB.NU_CATEGORIA"}},
+                   "TRAB.NU_LINHA_ARQUIVO_EMPREGADO");
+    TRelOcorrenciaChaveIdentificacao rel(sessao_);
+    bool tem = false;
+    if (!arquivo.empty()) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        try {
+            tem = rel.Preparar(arquivo, empresas, trabalhadores, aba == abaResponsavel, ordem);
+        } catch (...) {
+            QApplication::restoreOverrideCursor();
+            throw;
+        }
+        QApplication::restoreOverrideCursor();
+    }
+    if (!tem) {
+        mensagens_.Mensagem("RE0086", mtInformation, Botoes::OK, mbOK);
+        return;
+    }
+    Visualizar(rel.Documento());
 }
 
 void TfrmConsultaOcorrenciaChaveIdentificacao::AbrirProxima()

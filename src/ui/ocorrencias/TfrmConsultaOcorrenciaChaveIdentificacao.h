@@ -1,6 +1,7 @@
 #pragma once
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,7 @@ struct ContextoAplicacao;
 class TDBUtils;
 class TMensagens;
 class TResponsavelHmlgo;
+struct DocumentoRelatorio;
 
 // "Consulta Ocorrência Chave Identificação": the identification-key occurrence files the bank
 // returned, per file its responsible and verdict ("Responsável"), per file its employer lines
@@ -57,8 +59,15 @@ public:
     QPushButton* btnImprimir() const { return btnImprimir_; }
     QPushButton* btnFechar() const { return btnFechar_; }
 
+    // Shows the prepared listing; the preview unless replaced.
+    std::function<void(const DocumentoRelatorio&)> Visualizar;
+
 public slots:
     void btnExcluirClick();
+    // The listing of what the tab shows: on the file tab the whole first marked file, on the
+    // employer tab the marked lines of the shown file, on the worker tab the selected worker; in
+    // the order of the grids. "RE0086" when nothing is marked or found.
+    void btnImprimirClick();
     void btnLocalizarClick();
 
 private:
