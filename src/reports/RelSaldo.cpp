@@ -3,9 +3,16 @@
 #include "core/DBUtils.h"
 #include "core/Excecoes.h"
 #include "core/Formatacao.h"
+#include "core/Resultado.h"
+#include "model/ChaveVinculo.h"
 #include "model/ContaEmpregado.h"
+#include "model/Responsavel.h"
 #include "model/Empresa.h"
 #include "reports/RelComum.h"
+
+#include <QString>
+
+#include <map>
 
 namespace drav {
 
@@ -126,6 +133,149 @@ void TRelSaldoTrabalhador::Preparar(const DadosSaldoTrabalhador& d)
     b.altura = y;
     def.detalhes.push_back(DetalheRelatorio{{}, {}, std::move(b)});
     documento_ = Paginar(def);
+}
+
+namespace {
+
+std::string Maiusculas(const std::string& t) { return QString::fromStdString(t).trimmed().toUpper().toStdString(); }
+
+// The worker occurrences of a row, as their message codes, in the order they are printed.
+std::vector<int> CodigosOcorrencia(const TResultado& r)
+{
+    std::vector<int> c;
+    const int pis = r.FieldByName("NU_SITUACAO_PIS").AsInteger();
+    const bool mesmoNome =
+        Maiusculas(r.FieldByName("NOMESALDO").AsString()) == Maiusculas(r.FieldByName("NOMECAD").AsString());
+    if (pis == 1 && !mesmoNome)
+        c.push_back(233);
+    else if (pis == 2 && mesmoNome)
+        c.push_back(234);
+    const int conta = r.FieldByName("NU_SITUACAO_CONTA_EMPREGADO").AsInteger();
+    if (conta >= 1 && conta <= 3)
+        c.push_back(234 + conta);
+    return c;
+}
+
+constexpr double kxNome = 40, kxConta = 160, kxOcorr = 200;
+
+} // namespace
+
+bool TRelOcorrenciaSaldo::Preparar(const std::optional<ChaveVinculoRelatorio>& vinculo)
+{
+    documento_ = {};
+    std::string sql =
+        "SELECT SaldoTrab.NU_TIPO_INSO_EMPRA, CAST(SaldoTrab.NU_INSCRICAO AS VARCHAR(14)) AS NU_INSCRICAO, "
+        "CAST(SaldoTrab.NU_EMPRESA_QUELD AS VARCHAR(14)) AS NU_EMPRESA_QUELD, SaldoTrab.NU_SITUACAO_CONTA_EMPRESA, "
+        "Emp.NO_RAZAO_SOCIAL, SitEmp.DE_SITUACAO_CONTA_EMPRESA, SaldoTrab.NO_EMPREGADO AS NomeSaldo, "
+        "CAST(SaldoTrab.NU_PIS AS VARCHAR(14)) AS NU_PIS, SaldoTrab.NU_EMPREGADO_QUELD, SaldoTrab.NU_SITUACAO_PIS, "
+        "SaldoTrab.NU_SITUACAO_CONTA_EMPREGADO, Trab.NO_EMPREGADO AS NomeCad "
+        "FROM SFGTBG02_EMPRESA Emp "
+        "JOIN SFGTBG10_CONTA_EMPREGADO_FGTS SaldoTrab ON SaldoTrab.NU_TIPO_INSO_EMPRA = Emp.NU_TIPO_INSO_EMPRA "
+        "AND SaldoTrab.NU_INSCRICAO = Emp.NU_INSCRICAO "
+        "LEFT JOIN SFGTBT19_TPO_STCO_CONTA_EMPRESA SitEmp ON SitEmp.NU_SITUACAO_CONTA_EMPRESA = "
+        "SaldoTrab.NU_SITUACAO_CONTA_EMPRESA "
+        "LEFT JOIN SFGTBG03_EMPREGADO Trab ON Trab.NU_PIS = SaldoTrab.NU_PIS "
+        "JOIN SFGTBG04_VINCULO_EMPREGATICIO VINC ON " + SqlMesmaChave("VINC", "SaldoTrab") +
+        " WHERE COALESCE(VINC.IC_ESTADO_MOVIMENTO, 0) NOT IN (2, 3) AND ("
+        "(COALESCE(SaldoTrab.NU_SITUACAO_CONTA_EMPRESA, 0) = 0 AND SaldoTrab.NU_SITUACAO_PIS = 1 AND "
+        "UPPER(SaldoTrab.NO_EMPREGADO) <> UPPER(Trab.NO_EMPREGADO)) "
+        "OR (SaldoTrab.NU_SITUACAO_PIS = 2 AND UPPER(SaldoTrab.NO_EMPREGADO) = UPPER(Trab.NO_EMPREGADO)) "
+        "OR SaldoTrab.NU_SITUACAO_CONTA_EMPREGADO IN (1, 2, 3) OR SaldoTrab.NU_SITUACAO_CONTA_EMPRESA > 0) ";
+    if (vinculo)
+        sql += "AND " + SqlChaveVinculo("SaldoTrab", vinculo->tipoInscricao, vinculo->inscricao, vinculo->pis,
+                                        vinculo->categoria, vinculo->admissao) + " ";
+    sql += "ORDER BY SaldoTrab.NU_TIPO_INSO_EMPRA, SaldoTrab.NU_INSCRICAO, SaldoTrab.NO_EMPREGADO";
+    auto r = sessao_.AbrirConsulta(sql);
+    if (r->IsEmpty())
+        return false;
+
+    std::map<int, std::string> textos;
+    const auto texto = [&](int codigo) {
+        auto it = textos.find(codigo);
+        if (it == textos.end()) {
+            auto m = sessao_.AbrirConsulta("SELECT DE_MENSAGEM FROM SFGTBT13_MENSAGEM_SISTEMA WHERE NU_MENSAGEM = " +
+                                           std::to_string(codigo));
+            it = textos.emplace(codigo, m->IsEmpty() ? std::string() : Aparar(m->Field(0).AsString())).first;
+        }
+        return it->second;
+    };
+
+    TResponsavel responsavel(sessao_);
+    responsavel.ConsultarResponsavel();
+    DefinicaoRelatorio def;
+    def.papel = Papel::RetratoCarta;
+    def.moldura = MolduraAgora("RELATÓRIO OCORRÊNCIAS ARQUIVO SALDO RESCISÓRIO", "", LinhaVersaoPadrao(sessao_));
+    def.grupoNovaPagina = true;
+    const double w = LarguraUtil(def.papel);
+    Banda& c = def.cabecalhoPagina;
+    c.Texto(0, 0.8, 30, "RESPONSÁVEL: ", kCabecalho);
+    c.Texto(30, 0.8, w - 30,
+            (responsavel.Inscricao.empty() ? std::string()
+                                           : InscricaoPorTipo(std::to_string(responsavel.TipoInscricao),
+                                                              responsavel.Inscricao)) +
+                " - " + Aparar(responsavel.RazaoSocial),
+            kValorCabecalho);
+    c.altura = AlturaLinha(8) + 1.6;
+
+    // Whether each employer has a worker occurrence decides its column titles.
+    std::map<std::string, bool> comTrabalhador;
+    for (r->First(); !r->Eof(); r->Next())
+        comTrabalhador[r->FieldByName("NU_INSCRICAO").AsString()] |= !CodigosOcorrencia(*r).empty();
+
+    for (r->First(); !r->Eof(); r->Next()) {
+        const std::string inscricao = r->FieldByName("NU_INSCRICAO").AsString();
+        DetalheRelatorio d;
+        d.chaveGrupo = r->FieldByName("NU_TIPO_INSO_EMPRA").AsString() + ":" + inscricao;
+        Banda& g = d.grupo;
+        double y = 1.0;
+        g.Texto(0, y, 20, "EMPRESA: ", kCabecalho);
+        g.Texto(20, y, w - 20,
+                InscricaoPorTipo(r->FieldByName("NU_TIPO_INSO_EMPRA").AsString(), inscricao) + " - " +
+                    Aparar(r->FieldByName("NO_RAZAO_SOCIAL").AsString()),
+                kValorCabecalho);
+        y += AlturaLinha(8) + 0.3;
+        g.Texto(0, y, 60, "CÓDIGO DA EMPRESA NA QUELD:", kCabecalho);
+        const std::string empresaQueld = SoDigitos(r->FieldByName("NU_EMPRESA_QUELD").AsString());
+        g.Texto(60, y, 60, empresaQueld.empty() ? std::string() : CompletarZeros(empresaQueld, 14), kValorCabecalho);
+        y += AlturaLinha(8) + 0.3;
+        if (r->FieldByName("NU_SITUACAO_CONTA_EMPRESA").AsInteger() != 0) {
+            g.Texto(0, y, w, "OCORRENCIA: " + Aparar(r->FieldByName("DE_SITUACAO_CONTA_EMPRESA").AsString()),
+                    kCabecalho);
+            y += AlturaLinha(8) + 0.3;
+        }
+        if (comTrabalhador[inscricao]) {
+            y += 1.2;
+            g.Texto(0, y, kxNome, "PIS/PASEP", kRotulo);
+            g.Texto(kxNome, y, kxConta - kxNome, "NOME", kRotulo);
+            g.Texto(kxConta, y, 40, "CÓDIGO DO TRABALHADOR NA QUELD", kRotulo);
+            y += kPassoRotulo;
+            g.Texto(0, y, w, "OCORRÊNCIA", kRotulo);
+            y += kPassoRotulo + 0.6;
+            g.Linha(0, y, w);
+        }
+        g.altura = y + 1.0;
+
+        const auto codigos = CodigosOcorrencia(*r);
+        if (!codigos.empty()) {
+            Banda& b = d.banda;
+            double yl = 0.6;
+            b.Texto(0, yl, kxNome, FormatarPIS(SoDigitos(r->FieldByName("NU_PIS").AsString())), kDado);
+            b.Texto(kxNome, yl, kxConta - kxNome, Aparar(r->FieldByName("NOMESALDO").AsString()), kDado);
+            const int64_t conta = r->FieldByName("NU_EMPREGADO_QUELD").AsInt64();
+            b.Texto(kxConta, yl, w - kxConta, conta > 0 ? CompletarZeros(std::to_string(conta), 11) : std::string(),
+                    kDado);
+            for (int codigo : codigos) {
+                yl += kPasso;
+                b.Texto(8, yl, w - 8, CompletarZeros(std::to_string(codigo), 4) + " - " + texto(codigo), kDado);
+            }
+            yl += kPasso + 0.6;
+            b.Linha(0, yl, w, 0xC8C8C8);
+            b.altura = yl + 0.2;
+        }
+        def.detalhes.push_back(std::move(d));
+    }
+    documento_ = Paginar(def);
+    return true;
 }
 
 } // namespace drav

@@ -3,7 +3,10 @@
 // worker's account, and the occurrences the bank reported on those balances.
 #include "reports/MotorRelatorio.h"
 
+#include "core/Datas.h"
+
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace drav {
@@ -36,6 +39,28 @@ class TRelSaldoTrabalhador {
 public:
     explicit TRelSaldoTrabalhador(TDBUtils& sessao) : sessao_(sessao) {}
     void Preparar(const DadosSaldoTrabalhador& dados);
+    const DocumentoRelatorio& Documento() const { return documento_; }
+
+private:
+    TDBUtils& sessao_;
+    DocumentoRelatorio documento_;
+};
+
+// The key of one link.
+struct ChaveVinculoRelatorio {
+    int tipoInscricao = 0;
+    int64_t inscricao = 0;
+    int64_t pis = 0;
+    int categoria = 0;
+    TDateTime admissao = NullDate;
+};
+
+class TRelOcorrenciaSaldo {
+public:
+    explicit TRelOcorrenciaSaldo(TDBUtils& sessao) : sessao_(sessao) {}
+    // The occurrences the bank reported on the balances of every open link, or of the one given;
+    // one employer a page. False when there is none.
+    bool Preparar(const std::optional<ChaveVinculoRelatorio>& vinculo = std::nullopt);
     const DocumentoRelatorio& Documento() const { return documento_; }
 
 private:

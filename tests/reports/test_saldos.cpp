@@ -102,5 +102,45 @@ TEST_F(SaldoTeste, TrabalhadorUmaPaginaComOsDadosDaConta)
     EXPECT_TRUE(Tem(t, "PAG:\\s+001/001")) << t;
 }
 
+TEST_F(SaldoTeste, OcorrenciasUmaEmpresaPorPaginaSoOsTrabalhadoresComOcorrencia)
+{
+    // Bruno: another name at the bank and a blocked-balance account; Ana: the same name in other
+    // letter case (no occurrence); Carla's link is closed, so her lost account is not listed.
+    sessao->ExecutarSQL("UPDATE SFGTBG10_CONTA_EMPREGADO_FGTS SET NO_EMPREGADO = 'BRUNO DE LIMA', "
+                        "NU_SITUACAO_CONTA_EMPREGADO = 2 WHERE NU_EMPREGADO_QUELD = 45678901235");
+    CriarConta(*sessao, cad.a[0], 45678901299, "Ana Paula Souza", 5);
+    // An employer the bank does not know, without any worker occurrence.
+    VinculoTeste v;
+    v.inscricao = kEmpresaC;
+    v.pis = 14000000001;
+    v.nome = "GERALDO NUNES";
+    CriarVinculo(*sessao, v);
+    CriarConta(*sessao, v, 60000000001, "GERALDO NUNES", 10, 0, 1, CodificarData(2026, 12, 10), 1);
+
+    GarantirAplicacao();
+    TRelOcorrenciaSaldo r(*sessao);
+    ASSERT_TRUE(r.Preparar());
+    ASSERT_EQ(r.Documento().paginas.size(), 2u);
+    const std::string t = TextoPdf(r.Documento(), pasta / "ocorrencias-saldo.pdf");
+    EXPECT_TRUE(Tem(t, "RELATÓRIO OCORRÊNCIAS ARQUIVO SALDO RESCISÓRIO")) << t;
+    EXPECT_TRUE(Tem(t, "RESPONSÁVEL:\\s+11.222.333/0001-81 - ESCRITORIO CONTABIL")) << t;
+    EXPECT_TRUE(Tem(t, "EMPRESA:\\s+11.444.777/0001-61 - ACME INDUSTRIA")) << t;
+    EXPECT_TRUE(Tem(t, "120.00000.00-1\\s+BRUNO DE LIMA\\s+45678901235")) << t;
+    EXPECT_TRUE(Tem(t, "0233 - Nome do trabalhador")) << t;
+    EXPECT_TRUE(Tem(t, "0236 - Conta vinculada do trabalhador sem saldo")) << t;
+    EXPECT_TRUE(Tem(t, "OCORRENCIA: Empregador não localizado no cadastro do FGTS")) << t;
+    EXPECT_FALSE(Tem(t, "ANA PAULA|Ana Paula|GERALDO|CONTA NAO ACHADA")) << t;
+    EXPECT_TRUE(Tem(t, "PAG:\\s+002/002")) << t;
+    // The employer without worker occurrences has no worker column titles.
+    EXPECT_FALSE(r.Documento().paginas[1].Contem("PIS/PASEP"));
+    EXPECT_TRUE(r.Documento().paginas[0].Contem("PIS/PASEP"));
+
+    ChaveVinculoRelatorio bruno{1, kEmpresaA, cad.a[1].pis, 1, cad.a[1].admissao};
+    ASSERT_TRUE(r.Preparar(bruno));
+    EXPECT_EQ(r.Documento().paginas.size(), 1u);
+    ChaveVinculoRelatorio ana{1, kEmpresaA, cad.a[0].pis, 1, cad.a[0].admissao};
+    EXPECT_FALSE(r.Preparar(ana));
+}
+
 } // namespace
 } // namespace drav

@@ -9,6 +9,10 @@
 #include "reports/RelCadastro.h"
 #include "reports/RelInconsistencia.h"
 #include "reports/RelOcorrencias.h"
+#include "reports/RelSaldo.h"
+#include "model/ContaEmpregado.h"
+#include "model/Empresa.h"
+#include "reports/RelComum.h"
 #include "reports/RelTrabalhadores.h"
 
 #include <QGuiApplication>
@@ -56,6 +60,15 @@ void Gerar(ContextoCli& ctx, Listagem& listagem, const std::function<bool(Listag
         return;
     }
     std::cout << saida << ": " << listagem.Documento().paginas.size() << " página(s)\n";
+}
+
+// "--empresa": 14 digits a CNPJ (type 1), up to 12 a CEI (type 2).
+std::pair<int, int64_t> Inscricao(const std::string& texto)
+{
+    const std::string d = drav::SoDigitos(texto);
+    if (d.empty() || d.size() > 14 || d.size() == 13)
+        throw CLI::ValidationError("--empresa", "inscrição inválida: " + texto);
+    return {d.size() == 14 ? 1 : 2, drav::StrToInteiro64(d)};
 }
 
 } // namespace
@@ -156,5 +169,73 @@ DRAV_COMANDO(RegistrarRelatorio)
             ctx, r,
             [&](auto& l) { return l.Preparar(*identificador, *linhasEmpresa, *linhasTrabalhador, inteiro); },
             *saida);
+    });
+
+    auto* saldoEmp = sub->add_subcommand("saldo-empresa", "Informação de saldo para fins rescisórios (IS) de uma empresa");
+    auto empresa = std::make_shared<std::string>();
+    auto ordemSaldo = std::make_shared<std::string>("pis");
+    saldoEmp->add_option("--empresa", *empresa, "CNPJ (14 dígitos) ou CEI (12 dígitos)")->required();
+    saldoEmp->add_option("--ordem", *ordemSaldo, "Ordem das contas")
+        ->check(CLI::IsMember({"pis", "nome", "admissao", "saldo"}));
+    saldoEmp->add_option("--pdf", *saida, "Arquivo PDF de saída")->required();
+    saldoEmp->callback([&ctx, saida, empresa, ordemSaldo] {
+        using namespace drav;
+        const auto [tipo, numero] = cli::Inscricao(*empresa);
+        const std::map<std::string, std::string> colunas{{"pis", "CTAEPR.NU_PIS"},
+                                                         {"nome", "CTAEPR.NO_EMPREGADO"},
+                                                         {"admissao", "CTAEPR.DT_ADMISSAO_VINCULO"},
+                                                         {"saldo", "CTAEPR.VR_SALDO_RESCISORIO"}};
+        TRelSaldoEmpresa r(*ctx.Abrir().sessao);
+        const std::string ordem = colunas.at(*ordemSaldo);
+        cli::Gerar<TRelSaldoEmpresa>(ctx, r, [&](auto& l) { return l.Preparar(tipo, numero, ordem); }, *saida);
+    });
+
+    auto* saldoTrab = sub->add_subcommand("saldo-trabalhador", "Informação de saldo rescisório de uma conta");
+    auto pis = std::make_shared<std::string>();
+    auto conta = std::make_shared<int64_t>(0);
+    saldoTrab->add_option("--empresa", *empresa, "CNPJ (14 dígitos) ou CEI (12 dígitos)")->required();
+    saldoTrab->add_option("--pis", *pis, "PIS/PASEP do trabalhador")->required();
+    saldoTrab->add_option("--conta", *conta, "Código do trabalhador na QUELD, quando há mais de uma conta");
+    saldoTrab->add_option("--pdf", *saida, "Arquivo PDF de saída")->required();
+    saldoTrab->callback([&ctx, saida, empresa, pis, conta] {
+        using namespace drav;
+        const auto [tipo, numero] = cli::Inscricao(*empresa);
+        const std::string digitosPis = SoDigitos(*pis);
+        if (digitosPis.empty() || digitosPis.size() > 11)
+            throw CLI::ValidationError("--pis", "PIS inválido: " + *pis);
+        auto& sessao = *ctx.Abrir().sessao;
+        TContaSaldoTrabalhador c(sessao);
+        c.CarregaRelacionados = false;
+        if (!c.ConsultarPorPis("CTAEPR.NU_EMPREGADO_QUELD", StrToInteiro64(digitosPis)))
+            throw ENegocio("Não foi possível ler as contas do PIS " + digitosPis + ".");
+        bool achou = false;
+        for (c.Primeiro(); !c.Eof(); c.Proximo())
+            if (c.TipoInscricao == tipo && c.Inscricao == numero && (*conta == 0 || c.NumeroEmpregadoQueld == *conta)) {
+                achou = true;
+                break;
+            }
+        if (!achou) {
+            ctx.Mensagens().Mensagem("RE0086", mtInformation, Botoes::OK, mbOK);
+            ctx.codigoSaida = 1;
+            return;
+        }
+        TEmpresa e(sessao);
+        e.CarregaRelacionados = false;
+        e.ConsultarEmpresa(tipo, numero);
+        DadosSaldoTrabalhador d;
+        d.tipoInscricao = tipo;
+        d.inscricao = std::to_string(numero);
+        d.razaoSocial = e.Vazio() ? std::string() : Aparar(e.Campo("NO_RAZAO_SOCIAL").AsString());
+        d.numeroEmpresaQueld = c.NumeroEmpresaQueld > 0 ? std::to_string(c.NumeroEmpresaQueld) : std::string();
+        d.nome = Aparar(c.Campo("NO_EMPREGADO").AsString());
+        d.pis = std::to_string(c.Pis);
+        d.numeroEmpregadoQueld = std::to_string(c.NumeroEmpregadoQueld);
+        d.admissao = DataOuVazio(c.DataAdmissao);
+        d.categoria = std::to_string(c.Categoria);
+        d.dataSaldo = c.DataCreditoJuros > 0 ? DataOuVazio(c.DataCreditoJuros) : std::string();
+        d.saldo = c.SaldoRescisorio;
+        TRelSaldoTrabalhador r(sessao);
+        r.Preparar(d);
+        cli::Gerar<TRelSaldoTrabalhador>(ctx, r, [](auto&) { return true; }, *saida);
     });
 }

@@ -133,7 +133,8 @@ void TfrmPrincipal::CriarAcoes()
              [this] { MostrarInconsistencias(InconsistenciaSaldo); });
     NovaAcao("actIncGuias", "Arquivo Guias &Processadas na QUELD",
              [this] { MostrarInconsistencias(InconsistenciaGuiasProcessadas); });
-    AcaoFutura("actOcorrenciaSaldo", u("&Ocorrência Arquivo Saldo Rescisório"));
+    NovaAcao("actOcorrenciaSaldo", u("&Ocorrência Arquivo Saldo Rescisório"),
+             [this] { VisualizarOcorrenciasSaldo(this, *ctx_.sessao, mensagens_); });
     AcaoFutura("actOcorrenciaChave", u("Oco&rrência Chave Identificação"));
     AcaoFutura("actGuiasPorGuias", "Por &Guias");
     AcaoFutura("actGuiasPorProtocolo", "Por &Protocolo");

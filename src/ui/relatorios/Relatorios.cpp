@@ -5,6 +5,7 @@
 #include "reports/Pintura.h"
 #include "reports/RelCadastro.h"
 #include "reports/RelInconsistencia.h"
+#include "reports/RelSaldo.h"
 #include "reports/RelTrabalhadores.h"
 #include "ui/relatorios/TfrmSelecaoEmpresa.h"
 
@@ -110,6 +111,12 @@ bool VisualizarListagemTrabalhadores(QWidget* pai, TDBUtils& sessao, TMensagens&
 {
     TRelTrabalhadores r(sessao, inscricoes, todas);
     return Mostrar(pai, mensagens, r, [&ordem](auto& l) { return l.Preparar(ordem); });
+}
+
+bool VisualizarOcorrenciasSaldo(QWidget* pai, TDBUtils& sessao, TMensagens& mensagens)
+{
+    TRelOcorrenciaSaldo r(sessao);
+    return Mostrar(pai, mensagens, r, [](auto& l) { return l.Preparar(); });
 }
 
 } // namespace drav

@@ -35,4 +35,7 @@ bool VisualizarTrabalhadores(QWidget* pai, TDBUtils& sessao, TMensagens& mensage
 bool VisualizarListagemTrabalhadores(QWidget* pai, TDBUtils& sessao, TMensagens& mensagens, const std::string& ordem,
                                      bool todas, const std::vector<int64_t>& inscricoes);
 
+// The occurrences the bank reported on the balances of every open link ("RE0086" when none).
+bool VisualizarOcorrenciasSaldo(QWidget* pai, TDBUtils& sessao, TMensagens& mensagens);
+
 } // namespace drav
