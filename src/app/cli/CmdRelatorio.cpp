@@ -238,4 +238,12 @@ DRAV_COMANDO(RegistrarRelatorio)
         r.Preparar(d);
         cli::Gerar<TRelSaldoTrabalhador>(ctx, r, [](auto&) { return true; }, *saida);
     });
+
+    auto* ocoSaldo = sub->add_subcommand("ocorrencias-saldo",
+                                         "Ocorrências do arquivo de saldo rescisório de todos os vínculos abertos");
+    ocoSaldo->add_option("--pdf", *saida, "Arquivo PDF de saída")->required();
+    ocoSaldo->callback([&ctx, saida] {
+        drav::TRelOcorrenciaSaldo r(*ctx.Abrir().sessao);
+        drav::cli::Gerar<drav::TRelOcorrenciaSaldo>(ctx, r, [](auto& l) { return l.Preparar(); }, *saida);
+    });
 }

@@ -17,6 +17,7 @@
 #include "ui/principal/TfrmAbreMovimento.h"
 #include "ui/principal/TfrmResumoVinculo.h"
 #include "ui/complemento/TfrmComplementoSaldo.h"
+#include "ui/relatorios/Relatorios.h"
 #include "calc/Indices.h"
 
 #include <QApplication>
@@ -131,6 +132,15 @@ TfrmPrincipal::TfrmPrincipal(ContextoAplicacao& ctx, TMensagens& mensagens, TArv
     frmResponsavel_ = new TfrmResponsavel(s, mensagens_, pilha_);
     frmEmpresas_ = new TfrmEmpresas(s, mensagens_, pilha_);
     frmFuncionarios_ = new TfrmFuncionarios(s, mensagens_, pilha_);
+    connect(frmFuncionarios_, &TfrmFuncionarios::ocorrenciaSaldoSolicitada, this,
+            [this](int tipo, qint64 inscricao, const QString& pis, int categoria, double admissao) {
+                if (!VisualizarOcorrenciasSaldoVinculo(this, *ctx_.sessao, tipo, inscricao,
+                                                       SoDigitos(pis.toStdString()).empty()
+                                                           ? 0
+                                                           : std::stoll(SoDigitos(pis.toStdString())),
+                                                       categoria, admissao))
+                    mensagens_.Mensagem("400419", mtInformation, Botoes::OK, mbOK);
+            });
     frmAbreMovimento_ = new TfrmAbreMovimento(arvore_, mensagens_, ctx_.DataEdital, pilha_);
     frmResumo_ = new TfrmResumoVinculo(s, pilha_);
     frmResumo_->abrirComplementos = [this](const TRecArvore& v) {

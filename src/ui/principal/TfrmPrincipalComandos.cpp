@@ -360,9 +360,8 @@ void TfrmPrincipal::AtualizarComandos()
         frmFuncionarios_->btnAlterar()->setEnabled(cadastro && carregado && h.FrameAlterar);
         frmFuncionarios_->btnExcluir()->setEnabled(cadastro && carregado && h.Excluir);
     }
-    // The balance occurrence listing comes with the balance file's listings.
-    frmFuncionarios_->btnOcorrenciaSaldo()->setEnabled(false);
-    frmFuncionarios_->btnOcorrenciaSaldo()->setToolTip(TextoVersaoFutura());
+    frmFuncionarios_->btnOcorrenciaSaldo()->setEnabled(!frmFuncionarios_->Editando() &&
+                                                        frmFuncionarios_->Trabalhador().Vinculo().Pis != 0);
 }
 
 QMenu* TfrmPrincipal::MontarMenuContexto()

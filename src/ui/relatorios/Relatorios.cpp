@@ -119,4 +119,18 @@ bool VisualizarOcorrenciasSaldo(QWidget* pai, TDBUtils& sessao, TMensagens& mens
     return Mostrar(pai, mensagens, r, [](auto& l) { return l.Preparar(); });
 }
 
+bool VisualizarOcorrenciasSaldoVinculo(QWidget* pai, TDBUtils& sessao, int tipoInscricao, int64_t inscricao,
+                                       int64_t pis, int categoria, TDateTime admissao)
+{
+    TRelOcorrenciaSaldo r(sessao);
+    bool tem = false;
+    {
+        CursorEspera espera;
+        tem = r.Preparar(ChaveVinculoRelatorio{tipoInscricao, inscricao, pis, categoria, admissao});
+    }
+    if (tem)
+        VisualizarRelatorio(pai, r.Documento());
+    return tem;
+}
+
 } // namespace drav

@@ -37,5 +37,9 @@ bool VisualizarListagemTrabalhadores(QWidget* pai, TDBUtils& sessao, TMensagens&
 
 // The occurrences the bank reported on the balances of every open link ("RE0086" when none).
 bool VisualizarOcorrenciasSaldo(QWidget* pai, TDBUtils& sessao, TMensagens& mensagens);
+// The same for one link; false, with nothing shown, when it has none (the worker frame says so in
+// its own words).
+bool VisualizarOcorrenciasSaldoVinculo(QWidget* pai, TDBUtils& sessao, int tipoInscricao, int64_t inscricao,
+                                       int64_t pis, int categoria, TDateTime admissao);
 
 } // namespace drav
