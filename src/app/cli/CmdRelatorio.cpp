@@ -8,6 +8,7 @@
 #include "reports/Pintura.h"
 #include "reports/RelCadastro.h"
 #include "reports/RelInconsistencia.h"
+#include "reports/RelArquivos.h"
 #include "reports/RelOcorrencias.h"
 #include "reports/RelSaldo.h"
 #include "model/ContaEmpregado.h"
@@ -246,4 +247,47 @@ DRAV_COMANDO(RegistrarRelatorio)
         drav::TRelOcorrenciaSaldo r(*ctx.Abrir().sessao);
         drav::cli::Gerar<drav::TRelOcorrenciaSaldo>(ctx, r, [](auto& l) { return l.Preparar(); }, *saida);
     });
+
+    // The generated files' listings share their options.
+    struct ListagemArquivo {
+        const char* nome;
+        const char* descricao;
+        int tipo;
+    };
+    for (const ListagemArquivo& l :
+         {ListagemArquivo{"enviados", "Trabalhadores de um arquivo rescisório (enviado ou a enviar)", 3},
+          ListagemArquivo{"reenvios", "Arquivos de solicitação de reenvio de guias", 6},
+          ListagemArquivo{"solicitacoes", "Arquivos de solicitação de saldo rescisório", 7}}) {
+        auto* cmd = sub->add_subcommand(l.nome, l.descricao);
+        auto filtro = std::make_shared<drav::FiltroArquivos>();
+        auto empresas = std::make_shared<std::vector<std::string>>();
+        filtro->tipoArquivo = l.tipo;
+        if (l.tipo == 3) {
+            cmd->add_option("--arquivo", filtro->identificador, "Identificador do arquivo")->required();
+            cmd->add_flag_callback("--continuo", [filtro] { filtro->tipoArquivo = 9; },
+                                   "O arquivo é um rescisório contínuo (tipo 9)");
+        } else {
+            cmd->add_option("--arquivo", filtro->identificador, "Identificador do arquivo; sem ele, todos do tipo");
+        }
+        cmd->add_option("--protocolo", filtro->protocolo, "Protocolo do envio (os pontos são ignorados)");
+        cmd->add_option("--empresa", *empresas, "Inscrição de uma empresa a listar (repetível)");
+        cmd->add_option("--pdf", *saida, "Arquivo PDF de saída")->required();
+        const int tipo = l.tipo;
+        cmd->callback([&ctx, saida, filtro, empresas, tipo] {
+            using namespace drav;
+            for (const auto& e : *empresas)
+                filtro->inscricoes.push_back(cli::Inscricao(e).second);
+            auto& sessao = *ctx.Abrir().sessao;
+            if (tipo == 3) {
+                TRelArquivosEnviados r(sessao);
+                cli::Gerar<TRelArquivosEnviados>(ctx, r, [&](auto& x) { return x.Preparar(*filtro); }, *saida);
+            } else if (tipo == 6) {
+                TRelArqSolicitaReenvio r(sessao);
+                cli::Gerar<TRelArqSolicitaReenvio>(ctx, r, [&](auto& x) { return x.Preparar(*filtro); }, *saida);
+            } else {
+                TRelArqSolicitaSaldo r(sessao);
+                cli::Gerar<TRelArqSolicitaSaldo>(ctx, r, [&](auto& x) { return x.Preparar(*filtro); }, *saida);
+            }
+        });
+    }
 }
