@@ -181,7 +181,9 @@ DRAV_COMANDO(RegistrarRelatorio)
     saldoEmp->add_option("--pdf", *saida, "Arquivo PDF de saída")->required();
     saldoEmp->callback([&ctx, saida, empresa, ordemSaldo] {
         using namespace drav;
-        const auto [tipo, numero] = cli::Inscricao(*empresa);
+        const auto inscricao = cli::Inscricao(*empresa);
+        const int tipo = inscricao.first;
+        const int64_t numero = inscricao.second;
         const std::map<std::string, std::string> colunas{{"pis", "CTAEPR.NU_PIS"},
                                                          {"nome", "CTAEPR.NO_EMPREGADO"},
                                                          {"admissao", "CTAEPR.DT_ADMISSAO_VINCULO"},
