@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -41,6 +42,12 @@ inline std::string TextoPdf(const DocumentoRelatorio& doc, const std::filesystem
     std::string erro;
     if (!GravarPdf(doc, pdf.string(), erro))
         return {};
+    // Kept for a look when DRAV_CAPTURAS names a folder.
+    if (const char* capturas = std::getenv("DRAV_CAPTURAS")) {
+        std::error_code ec;
+        std::filesystem::copy_file(pdf, std::filesystem::path(capturas) / pdf.filename(),
+                                   std::filesystem::copy_options::overwrite_existing, ec);
+    }
     std::string texto;
     if (FILE* p = ::popen(("pdftotext -layout '" + pdf.string() + "' -").c_str(), "r")) {
         char buf[4096];
