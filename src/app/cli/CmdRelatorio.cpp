@@ -3,6 +3,7 @@
 #include "Comandos.h"
 
 #include "core/Conversao.h"
+#include "core/Excecoes.h"
 #include "core/Formatacao.h"
 #include "core/Mensagens.h"
 #include "reports/Pintura.h"
