@@ -121,11 +121,11 @@ Banda DetalheTrabalhador(const TResultado& r, const std::string& estado, double 
     b.Texto(252, y, w - 252, Aparar(r.FieldByName("SG_BASE_DADOS").AsString()), kDado);
     y += kPassoRotulo;
     b.Texto(4, y, 40, "CHAVE IDENTIFICAÇÃO:", kRotulo);
-    b.Texto(70, y, 32, "DATA PREV. PAGTO:", kRotulo);
+    b.Texto(100, y, 32, "DATA PREV. PAGTO:", kRotulo);
     std::string mensagem;
     if (estado == "1") {
-        b.Texto(44, y, 26, FormatarChaveIdentificacao(r.FieldByName("CO_HOMOLOGACAO_QUELD").AsString()), kDado);
-        b.Texto(102, y, 20, data("DT_VALIDADE_GUIA"), kDado);
+        b.Texto(44, y, 54, FormatarChaveIdentificacao(r.FieldByName("CO_HOMOLOGACAO_QUELD").AsString()), kDado);
+        b.Texto(132, y, 24, data("DT_VALIDADE_GUIA"), kDado);
         mensagem = r.FieldByName("DE_MSG_TRAB").AsString();
     } else {
         mensagem = Aparar(r.FieldByName("CO_MSG_TRAB").AsString()) + " / " + r.FieldByName("DE_MSG_TRAB").AsString();

@@ -39,10 +39,8 @@ bool TRelSaldoEmpresa::Preparar(int tipoInscricao, int64_t inscricao, const std:
     contas.CarregaRelacionados = false;
     contas.TipoInscricao = tipoInscricao;
     contas.Inscricao = inscricao;
-    if (!contas.ConsultarPorEmpresa(ordem))
-        throw ENegocio("Não foi possível ler as contas da empresa " +
-                       InscricaoPorTipo(std::to_string(tipoInscricao), std::to_string(inscricao)) + ".");
-    if (contas.Vazio())
+    // The query answers false for an employer without accounts too.
+    if (!contas.ConsultarPorEmpresa(ordem) || contas.Vazio())
         return false;
 
     DefinicaoRelatorio def;
@@ -203,7 +201,8 @@ bool TRelOcorrenciaSaldo::Preparar(const std::optional<ChaveVinculoRelatorio>& v
     TResponsavel responsavel(sessao_);
     responsavel.ConsultarResponsavel();
     DefinicaoRelatorio def;
-    def.papel = Papel::RetratoCarta;
+    // Landscape: the title and the worker columns do not fit across a portrait page.
+    def.papel = Papel::PaisagemA4;
     def.moldura = MolduraAgora("RELATÓRIO OCORRÊNCIAS ARQUIVO SALDO RESCISÓRIO", "", LinhaVersaoPadrao(sessao_));
     def.grupoNovaPagina = true;
     const double w = LarguraUtil(def.papel);

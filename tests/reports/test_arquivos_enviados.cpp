@@ -77,7 +77,7 @@ TEST_F(ArquivosTeste, RescisorioAgrupadoPorProtocoloEEmpresaComOTotalDaEmpresa)
     EXPECT_TRUE(Tem(t, "PROTOCOLO:\\s+PROTOCOL.O0000001.AAAABBBB.CCCCDDDD")) << t;
     EXPECT_TRUE(Tem(t, "DATA ENVIO:\\s+11/12/2026")) << t;
     EXPECT_TRUE(Tem(t, "EMPRESA:\\s+11.444.777/0001-61 - ACME INDUSTRIA\\s+1.500,75")) << t;
-    EXPECT_TRUE(Tem(t, "EMPRESA:\\s+000123456789 - OBRA BETA")) << t;
+    EXPECT_TRUE(Tem(t, "EMPRESA:\\s+123456789012 - OBRA BETA")) << t;
     EXPECT_TRUE(Tem(t, "ANA PAULA SOUZA\\s+120.34567.89-9\\s+02/03/2015\\s+01\\s+30/11/2026 - I1\\s+1.000,25")) << t;
     EXPECT_TRUE(Tem(t, "BRUNO LIMA\\s+120.00000.00-1\\s+02/03/2015\\s+01\\s+30/11/2026\\s+500,50")) << t;
     EXPECT_FALSE(Tem(t, "DAVI ROCHA")) << t;
@@ -154,7 +154,7 @@ TEST_F(ArquivosTeste, ReenvioUmaLinhaPorGuiaComALinhaDigitavelEmBlocos)
     EXPECT_TRUE(Tem(t, "DATA ENVIO:\\s+05/12/2026")) << t;
     EXPECT_TRUE(Tem(t, "11.444.777/0001-61\\s+14/12/2026\\s+85800000001 2 34567890123 4 56789012345 6 78901234567 8"))
         << t;
-    EXPECT_TRUE(Tem(t, "000123456789\\s+14/12/2026")) << t;
+    EXPECT_TRUE(Tem(t, "123456789012\\s+14/12/2026")) << t;
     EXPECT_TRUE(Tem(t, "PAG:\\s+001/001")) << t;
     f.tipoArquivo = 7;
     EXPECT_FALSE(r.Preparar(f));
