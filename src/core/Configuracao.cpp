@@ -1,8 +1,8 @@
 #include "core/Configuracao.h"
 
 #include "core/Excecoes.h"
+#include "core/LeituraSegura.h"
 
-#include <fstream>
 
 namespace drav {
 
@@ -20,15 +20,21 @@ std::string MaiusculasAscii(std::string s)
 
 std::vector<std::string> LerLinhas(const std::filesystem::path& arquivo)
 {
-    std::ifstream f(arquivo, std::ios::binary);
-    if (!f)
-        throw EDrav("Não foi possível ler o arquivo " + arquivo.string());
+    // A settings file is a few lines: a link to a device or a huge file is refused before it is read.
+    std::string conteudo, motivo;
+    if (!LerArquivoLimitado(arquivo, kLimiteConfiguracao, conteudo, motivo))
+        throw EDrav("Não foi possível ler o arquivo " + arquivo.string() + ". " + motivo);
     std::vector<std::string> linhas;
-    std::string linha;
-    while (std::getline(f, linha)) {
+    std::size_t inicio = 0;
+    while (inicio < conteudo.size()) {
+        std::size_t fim = conteudo.find('\n', inicio);
+        if (fim == std::string::npos)
+            fim = conteudo.size();
+        std::string linha = conteudo.substr(inicio, fim - inicio);
         if (!linha.empty() && linha.back() == '\r')
             linha.pop_back();
-        linhas.push_back(linha);
+        linhas.push_back(std::move(linha));
+        inicio = fim + 1;
     }
     return linhas;
 }

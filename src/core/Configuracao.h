@@ -11,6 +11,7 @@ struct Configuracao {
 };
 
 // Lines of a text file with only the line terminator removed (LF, CR LF or a lone CR at the end).
+// Only a regular file of at most kLimiteConfiguracao bytes is read; anything else raises EDrav.
 std::vector<std::string> LerLinhas(const std::filesystem::path& arquivo);
 
 // Reads the ZOLT.ini lines: a key matches anywhere in the line (case-sensitive), the value is what

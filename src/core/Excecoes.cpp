@@ -13,6 +13,32 @@ const char* NomeClasseExcecao(const std::exception& e)
     return "Exception";
 }
 
+bool ErroDosDados(const EBancoDados& e)
+{
+    switch (e.CodigoSql) {
+    case -803: // duplicate key
+    case -530: // foreign key
+    case -297: // check constraint
+    case -625: // null into a required column
+    case -413: // conversion
+    case -802: // arithmetic overflow, string truncation
+    case -303: // literal of the wrong kind
+        return true;
+    default: return false;
+    }
+}
+
+void RelancarFalhaDoBanco()
+{
+    try {
+        throw;
+    } catch (const EBancoDados& e) {
+        if (!ErroDosDados(e))
+            throw;
+    } catch (...) {
+    }
+}
+
 std::string MensagemEmUmaLinha(const std::exception& e)
 {
     std::string r;

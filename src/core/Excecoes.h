@@ -40,6 +40,15 @@ public:
     const char* NomeClasse() const override { return "EAbort"; }
 };
 
+// True for a database failure about the values a statement carried (a duplicate key, a broken
+// constraint, a value out of range): a caller may report it as a finding about its input and go
+// on. Any other failure (a full disk, a lost connection, a lock) is about the database itself.
+bool ErroDosDados(const EBancoDados& e);
+// Called inside a catch block that turns failures into a result code: rethrows the exception in
+// flight when it is a database failure that is not about the data, so a full disk ends the whole
+// operation (and its transaction) instead of passing for a refused row.
+void RelancarFalhaDoBanco();
+
 // Class name for the error log, also for exceptions that are not ours.
 const char* NomeClasseExcecao(const std::exception& e);
 

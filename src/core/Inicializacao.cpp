@@ -1,6 +1,8 @@
 #include "core/Inicializacao.h"
 
 #include "core/BancoServidor.h"
+#include "core/LeituraSegura.h"
+
 #include "core/Excecoes.h"
 #include "core/Mensagens.h"
 #include "core/TratadorErros.h"
@@ -71,6 +73,10 @@ bool Conectar(ContextoAplicacao& ctx, IApresentador& apresentador, TTratadorExce
             return false;
         }
         const auto linhas = LerLinhas(ini);
+        // Work folders of runs that were killed outright still hold decrypted table files.
+        VarrerPastasPrivadas(ctx.pasta / "TEMP");
+        if (PastaConfigurada(ctx.pasta) != ctx.pasta)
+            VarrerPastasPrivadas(PastaConfigurada(ctx.pasta) / "TEMP");
         ctx.sessao->DatabaseName = ResolverBanco(ctx.pasta, ctx.banco);
         ctx.sessao->User = kUsuarioBanco;
         ctx.sessao->Password = kSenhaBanco;

@@ -4,7 +4,6 @@
 #include "files/Layout.h"
 
 #include <filesystem>
-#include <iterator>
 
 namespace drav {
 
@@ -33,11 +32,13 @@ bool TArquivo::ValidarCaminho(bool verificarAberto) const
 
 bool TArquivo::AbrirLeitura()
 {
-    if (!ValidarCaminho(true))
+    MotivoLeitura.clear();
+    if (!ValidarCaminho(true)) {
+        MotivoLeitura = "Caminho inválido: " + Caminho;
         return false;
+    }
     try {
-        arquivoTexto_.open(Caminho, std::ios::binary);
-        if (!arquivoTexto_.is_open())
+        if (!LerArquivoLimitado(Caminho, LimiteTamanho, conteudo_, MotivoLeitura))
             return false;
         Modo = 'L';
         Aberto = true;
@@ -47,7 +48,8 @@ bool TArquivo::AbrirLeitura()
             return false;
         }
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        MotivoLeitura = e.what();
         Fechar();
         return false;
     }
@@ -59,12 +61,19 @@ bool TArquivo::CarregarLinhas()
         throw ENegocio("Arquivo não aberto para Leitura.");
     if (Modo != 'L')
         throw ENegocio("Execução não permitida pois o Arquivo não está aberto para Leitura.");
-    arquivoTexto_.clear();
-    arquivoTexto_.seekg(0);
-    std::string conteudo{std::istreambuf_iterator<char>(arquivoTexto_), std::istreambuf_iterator<char>()};
-    if (arquivoTexto_.bad())
+    // Each line costs its own allocation: a file of nothing but line ends would take many times
+    // its size in memory, so the count is bounded before a single line is made.
+    std::size_t finais = 0;
+    for (char c : conteudo_)
+        finais += c == '\n';
+    if (finais > kLimiteLinhasArquivo) {
+        MotivoLeitura = "O arquivo " + Caminho + " tem linhas demais (mais de " +
+                        std::to_string(kLimiteLinhasArquivo) + ").";
         return false;
-    Linhas = SepararLinhas(conteudo);
+    }
+    Linhas = SepararLinhas(conteudo_);
+    conteudo_.clear();
+    conteudo_.shrink_to_fit();
     return true;
 }
 
@@ -72,7 +81,7 @@ void TArquivo::Fechar()
 {
     if (!Aberto)
         return;
-    arquivoTexto_.close();
+    conteudo_.clear();
     Aberto = false;
     Modo = ' ';
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "calc/Inconsistencia.h"
+#include "core/LeituraSegura.h"
 #include "core/Negocio.h"
 
 #include <fstream>
@@ -35,7 +36,13 @@ public:
     // False for an empty path, a folder that does not exist, or (with verificarAberto) a file
     // already open. Raises nothing.
     bool ValidarCaminho(bool verificarAberto) const;
+    // The largest file of this kind that is read at all; a subclass sets its own.
+    std::uintmax_t LimiteTamanho = kLimiteRetorno;
+    // Why the last AbrirLeitura failed (not a regular file, too large, unreadable).
+    std::string MotivoLeitura;
     // Opens Caminho for reading and loads every line; false (nothing raised) when it cannot.
+    // Only a regular file within LimiteTamanho is read, so a device or a FIFO never hangs or
+    // fills the memory.
     bool AbrirLeitura();
     // Loads the open file into Linhas. Raises when no file is open for reading.
     bool CarregarLinhas();
@@ -62,7 +69,7 @@ public:
     virtual bool Gerar() = 0;
 
 private:
-    std::ifstream arquivoTexto_;
+    std::string conteudo_;
 };
 
 } // namespace drav

@@ -102,6 +102,7 @@ bool TAlteracaoCadastral::Incluir()
             SqlData(DataAdmissao) + ", " + Numero(TipoAlteracao) + ", " + SqlTexto(ConteudoAnterior) + ", " +
             SqlTexto(Confirmacao) + ", " + Numero(NumeroEmpresaQueld) + ", " + Numero(NumeroEmpregadoQueld) + ")");
     } catch (const EDrav&) {
+        RelancarFalhaDoBanco();
         return false;
     }
     return true;
@@ -117,6 +118,7 @@ bool TAlteracaoCadastral::Alterar()
                              ChaveSql() + " AND NU_TIPO_ALTERACAO = " + Numero(TipoAlteracao) +
                              " AND NU_EMPREGADO_QUELD_ALT_CDSTL = " + Numero(NumeroEmpregadoQueld));
     } catch (const EDrav&) {
+        RelancarFalhaDoBanco();
         return false;
     }
     return true;
@@ -139,6 +141,7 @@ bool TAlteracaoCadastral::Excluir(bool todas)
     try {
         Sessao().ExecutarSQL(sql);
     } catch (const EDrav&) {
+        RelancarFalhaDoBanco();
         return false;
     }
     return true;

@@ -221,6 +221,7 @@ bool TContaSaldoTrabalhador::Incluir(bool atualizarRescisao)
             AtualizarSaldoRescisorio();
         t.Confirmar();
     } catch (const EDrav&) {
+        RelancarFalhaDoBanco();
         CodigoMensagem = "0144";
         return false;
     }
@@ -256,6 +257,7 @@ bool TContaSaldoTrabalhador::ExcluirContas(bool empresaInteira, bool porConta, b
         trabalhador.RecalcularSaldosRescisorios(TipoInscricao, Inscricao);
         t.Confirmar();
     } catch (const EDrav&) {
+        RelancarFalhaDoBanco();
         CodigoMensagem = "0144";
         return false;
     }

@@ -3,30 +3,28 @@
 #include "Apoio.h"
 #include "calc/Inconsistencia.h"
 #include "core/Formatacao.h"
+#include "core/LeituraSegura.h"
 #include "core/Resultado.h"
 
-#include <atomic>
 #include <ostream>
 
 namespace drav::cli {
 
-namespace {
-
-std::atomic<bool> interrompido{false};
-
-extern "C" void AoInterromper(int) { interrompido.store(true); }
-
-} // namespace
-
 InterrupcaoCancela::InterrupcaoCancela()
 {
-    interrompido.store(false);
-    anterior_ = std::signal(SIGINT, AoInterromper);
+    ::sigaction(SIGINT, nullptr, &anteriorInt_);
+    ::sigaction(SIGTERM, nullptr, &anteriorTerm_);
+    LimparParada();
+    InstalarParadaPorSinal();
 }
 
-InterrupcaoCancela::~InterrupcaoCancela() { std::signal(SIGINT, anterior_); }
+InterrupcaoCancela::~InterrupcaoCancela()
+{
+    ::sigaction(SIGINT, &anteriorInt_, nullptr);
+    ::sigaction(SIGTERM, &anteriorTerm_, nullptr);
+}
 
-bool InterrupcaoCancela::Pedida() { return interrompido.load(); }
+bool InterrupcaoCancela::Pedida() { return ParadaPedida(); }
 
 ProgressoTerminal::ProgressoTerminal(const TDescricaoProcesso& d, bool mostrar)
     : descricao_(d), barra_(d.Titulo), mostrar_(mostrar)

@@ -5,6 +5,7 @@
 #include "files/Execucao.h"
 
 #include <csignal>
+#include <signal.h>
 #include <iosfwd>
 #include <mutex>
 #include <string>
@@ -16,8 +17,8 @@ class TDBUtils;
 
 namespace drav::cli {
 
-// Ctrl+C while it lives asks the run to cancel (the worker stops before its next line and rolls
-// back); the previous handler comes back when it ends.
+// Ctrl+C or SIGTERM while it lives asks the run to cancel (the worker stops before its next line
+// and rolls back); the previous handlers come back when it ends.
 class InterrupcaoCancela {
 public:
     InterrupcaoCancela();
@@ -27,7 +28,7 @@ public:
     static bool Pedida();
 
 private:
-    void (*anterior_)(int);
+    struct sigaction anteriorInt_ {}, anteriorTerm_ {};
 };
 
 // The terminal's progress sink: the bar is drawn by the worker, the only one writing to stderr

@@ -2,6 +2,7 @@
 //   drav-cli backup [--saida ARQUIVO.zip]
 //   drav-cli restaurar ARQUIVO.zip [--formato-antigo]
 // The restore replaces every table of the backup; it asks first (--sim / --nao answer it).
+#include "CargaCli.h"
 #include "Comandos.h"
 
 #include "core/Datas.h"
@@ -58,7 +59,8 @@ DRAV_COMANDO(RegistrarRestaurar)
         auto& app = ctx.Abrir();
         auto& mensagens = ctx.Mensagens();
         const fs::path zip = arquivo;
-        if (!fs::is_regular_file(zip)) {
+        std::error_code ec;
+        if (!fs::exists(zip, ec)) {
             std::cerr << mensagens.Texto("990251") << " " << zip.string() << "\n";
             ctx.codigoSaida = 1;
             return;
@@ -73,7 +75,12 @@ DRAV_COMANDO(RegistrarRestaurar)
         const auto perguntar = [&mensagens] {
             return mensagens.Mensagem("990477", mtConfirmation, Botoes::SimNao, mbYes) == mrYes;
         };
-        const auto r = RestaurarArquivoBackup(*app.sessao, zip, app.pasta / "TEMP", antigo ? 1 : 0, perguntar);
+        TResultadoRestauracao r;
+        {
+            // SIGTERM or Ctrl+C stop the restore between lines; it then rolls back and tidies up.
+            cli::InterrupcaoCancela parada;
+            r = RestaurarArquivoBackup(*app.sessao, zip, app.pasta / "TEMP", antigo ? 1 : 0, perguntar);
+        }
         if (!r.Restaurado) {
             if (!r.CodigoMensagem.empty())
                 std::cerr << mensagens.Texto("99" + r.CodigoMensagem) << "\n";

@@ -63,7 +63,38 @@ DRAV_COMANDO(RegistrarCarregarSaldo)
         if (!ctx.json && !semProgresso)
             std::cerr << "\n";
 
-        if (r.Cancelado) {
+        std::string confirmacao, erroConfirmacao;
+        const TConclusaoCargaSaldo c =
+            ConcluirCargaSaldo(sessao, carga, r, [&](const std::vector<TVinculoPendente>& vinculos) {
+                // Accounts of links not open: listed, then the one question the window would ask.
+                if (!ctx.json) {
+                    std::cout << "Contas de vínculos já fechados, enviados ou pagos:\n";
+                    for (const TVinculoPendente& v : vinculos)
+                        std::cout << "  " << Inscricao(v.TipoInscricao, v.Inscricao) << "\t"
+                                  << FormatarPIS(std::to_string(v.Pis)) << "\t" << v.NomeCadastrado << "\t"
+                                  << DataParaTexto(v.DataAdmissao) << "\tcategoria "
+                                  << CompletarZeros(std::to_string(v.Categoria), 2) << "\testado " << v.Estado
+                                  << "\t" << v.Contas.size() << " conta(s)\n";
+                }
+                if (msg.MensagemParametros("CT0000", mtConfirmation, Botoes::SimNao, {}, mbNo, "Confirmar dados?") !=
+                    mrYes) {
+                    confirmacao = "cancelado";
+                    return DesfechoPendentes::Cancelado;
+                }
+                const TTabelasIndicesBanco tabelas(sessao);
+                const ResultadoConfirmacao rc =
+                    ConfirmarContasPendentes(sessao, tabelas, a.DataEdital, vinculos, &erroConfirmacao);
+                confirmacao = TextoDesfecho(rc);
+                if (rc == ResultadoConfirmacao::Falhou) {
+                    if (!ctx.json)
+                        std::cerr << msg.Texto("CT0144") << " " << erroConfirmacao << "\n";
+                    return DesfechoPendentes::Falhou;
+                }
+                return rc == ResultadoConfirmacao::GravadoComPendencia ? DesfechoPendentes::GravadoComPendencia
+                                                                       : DesfechoPendentes::Gravado;
+            });
+
+        if (c.Cancelado) {
             ctx.codigoSaida = 130;
             if (ctx.json)
                 std::cout << "{\"sucesso\":false,\"cancelado\":true,\"mensagem\":" << Json("Carga cancelada.")
@@ -72,49 +103,9 @@ DRAV_COMANDO(RegistrarCarregarSaldo)
                 std::cerr << "Carga cancelada; nada foi gravado.\n";
             return;
         }
-
-        // Accounts of links not open: listed, then the one question the window would ask.
-        std::string codigo = r.MensagemResultado;
-        bool sucesso = r.Sucesso;
-        std::vector<TVinculoPendente> vinculos;
-        std::string confirmacao, erroConfirmacao;
-        if (carga.Pendente && r.Erro.empty() && codigo != "0396") {
-            vinculos = AgruparPendentes(sessao, carga.Pendentes);
-            if (!ctx.json) {
-                std::cout << "Contas de vínculos já fechados, enviados ou pagos:\n";
-                for (const TVinculoPendente& v : vinculos)
-                    std::cout << "  " << Inscricao(v.TipoInscricao, v.Inscricao) << "\t"
-                              << FormatarPIS(std::to_string(v.Pis)) << "\t" << v.NomeCadastrado << "\t"
-                              << DataParaTexto(v.DataAdmissao) << "\tcategoria "
-                              << CompletarZeros(std::to_string(v.Categoria), 2) << "\testado " << v.Estado << "\t"
-                              << v.Contas.size() << " conta(s)\n";
-            }
-            const bool sim = msg.MensagemParametros("CT0000", mtConfirmation, Botoes::SimNao, {}, mbNo,
-                                                    "Confirmar dados?") == mrYes;
-            bool gravou = false;
-            if (sim) {
-                const TTabelasIndicesBanco tabelas(sessao);
-                const ResultadoConfirmacao c =
-                    ConfirmarContasPendentes(sessao, tabelas, a.DataEdital, vinculos, &erroConfirmacao);
-                confirmacao = TextoDesfecho(c);
-                gravou = c != ResultadoConfirmacao::Falhou;
-                if (c == ResultadoConfirmacao::GravadoComPendencia) {
-                    codigo = "0253";
-                    sucesso = false;
-                }
-                if (c == ResultadoConfirmacao::Falhou) {
-                    ctx.codigoSaida = 1;
-                    if (!ctx.json)
-                        std::cerr << msg.Texto("CT0144") << " " << erroConfirmacao << "\n";
-                }
-                if (gravou && codigo == "0402")
-                    codigo = "0253";
-            } else {
-                confirmacao = "cancelado";
-            }
-            if (!carga.AlgoGravado)
-                MarcarSolicitacaoSaldo(sessao, carga.IdentificadorSolicitacao, gravou || !sim);
-        }
+        const std::string& codigo = c.Codigo;
+        const bool sucesso = c.Sucesso;
+        const std::vector<TVinculoPendente>& vinculos = c.Vinculos;
 
         const bool falhouConfirmacao = confirmacao == "falhou";
         ctx.codigoSaida = sucesso && !falhouConfirmacao ? 0 : 1;

@@ -3,6 +3,7 @@
 // The archive replaces the business-day calendar and the three index tables, withdraws the open
 // collection and recomputes the complements of open links, or changes nothing.
 #include "Apoio.h"
+#include "CargaCli.h"
 #include "Comandos.h"
 
 #include "core/Datas.h"
@@ -34,7 +35,12 @@ DRAV_COMANDO(RegistrarImportarIndices)
         TImportacaoIndices importacao(*app.sessao, PastaTrabalhoIndices(app.pasta));
         importacao.DataPagamento = &app.DataPagamentoRecolhimento;
         importacao.DataEdital = &app.DataEdital;
-        const auto r = importacao.Importar(zip);
+        TResultadoImportacaoIndices r;
+        {
+            // SIGTERM or Ctrl+C stop the import between lines; it then rolls back and tidies up.
+            cli::InterrupcaoCancela parada;
+            r = importacao.Importar(zip);
+        }
         const std::string codigo = "TI" + (r.Sucesso() ? std::string("0074") : r.ResultadoImportacao);
         if (!r.Sucesso())
             ctx.codigoSaida = 1;

@@ -2,12 +2,25 @@
 
 #include "core/BancoServidor.h"
 #include "core/Excecoes.h"
+#include "core/LeituraSegura.h"
 
 #include <iostream>
 
 int main(int argc, char** argv)
 {
     using namespace drav::cli;
+    // Names and entries read from files reach the terminal escaped; the progress bar keeps its CR.
+    drav::TFiltroControles filtroSaida(std::cout.rdbuf()), filtroErro(std::cerr.rdbuf(), true);
+    struct Restaurar {
+        std::streambuf *saida, *erro;
+        ~Restaurar()
+        {
+            std::cout.flush();
+            std::cerr.flush();
+            std::cout.rdbuf(saida);
+            std::cerr.rdbuf(erro);
+        }
+    } restaurar{std::cout.rdbuf(&filtroSaida), std::cerr.rdbuf(&filtroErro)};
     CLI::App app{"drav-cli — DRAV Eletrônica sem janela: guias rescisórias do FGTS em lote"};
     app.require_subcommand(1);
     app.set_version_flag("--versao", std::string("DRAV ") + DRAV_VERSION);

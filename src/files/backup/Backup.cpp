@@ -4,6 +4,7 @@
 #include "core/DBUtils.h"
 #include "core/Excecoes.h"
 #include "core/Formatacao.h"
+#include "core/LeituraSegura.h"
 #include "core/SqlLiterais.h"
 #include "core/Utilitarios.h"
 #include "files/backup/BackupLinhas.h"
@@ -30,6 +31,8 @@ constexpr const char* kVersaoAntiga = "1.3.3";
 constexpr const char* kInconsistencias = "SFGTBG18_INCONSISTENCIA_ARQUIVO";
 
 // Field type numbers of the engine's catalogue.
+// A table file inflated from an archive is bounded there; this bound is for folders filled by hand.
+constexpr std::uintmax_t kLimiteTabelaBackup = std::uintmax_t{256} << 20;
 constexpr int kTipoData = 12;
 constexpr int kTipoTimestamp = 35;
 constexpr int kTipoBlob = 261;
@@ -71,12 +74,26 @@ fs::path ArquivoTabela(const fs::path& pasta, const std::string& tabela)
 
 std::string PrimeiraLinha(const fs::path& arquivo, bool& existe)
 {
-    std::string bytes;
-    existe = LerBytesArquivo(arquivo, bytes);
-    if (!existe)
+    TLeitorLinhas leitor(arquivo, kLimiteTabelaBackup);
+    existe = leitor.Aberto();
+    std::string linha;
+    if (!existe || !leitor.Proxima(linha))
         return {};
-    const auto linhas = SepararLinhas(bytes);
-    return linhas.empty() ? std::string() : Aparar(Cp1252ParaUtf8(linhas.front()));
+    return Aparar(Cp1252ParaUtf8(linha));
+}
+
+// Lines of a table file, one at a time; a signal or an overlong line ends the restore.
+bool ProximaLinha(TLeitorLinhas& leitor, std::string& linha, const fs::path& arquivo)
+{
+    if (ParadaPedida())
+        throw ENegocio("Restauração interrompida.");
+    if (!leitor.Aberto())
+        throw ENegocio("Não foi possível ler o arquivo " + arquivo.filename().string() + ": " + leitor.Erro());
+    if (leitor.Proxima(linha))
+        return true;
+    if (!leitor.Erro().empty())
+        throw ENegocio(leitor.Erro());
+    return false;
 }
 
 bool EmBranco(const std::string& linha)
@@ -206,12 +223,17 @@ bool TBackup::ArquivosCompletos(const fs::path& pasta)
 
 std::vector<TBackup::ColunaBanco> TBackup::ColunasBanco(const std::string& tabela)
 {
-    auto r = sessao_.AbrirConsulta(
+    return drav::ColunasBanco(sessao_, tabela);
+}
+
+std::vector<TColunaBanco> ColunasBanco(TDBUtils& sessao, const std::string& tabela)
+{
+    auto r = sessao.AbrirConsulta(
         "SELECT RF.RDB$FIELD_NAME AS NOME, F.RDB$FIELD_TYPE AS TIPO, F.RDB$DIMENSIONS AS DIMENSOES "
         "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
         "WHERE RF.RDB$RELATION_NAME = " +
         SqlTexto(SemAspas(tabela)) + " ORDER BY RF.RDB$FIELD_POSITION");
-    std::vector<ColunaBanco> colunas;
+    std::vector<TColunaBanco> colunas;
     for (r->First(); !r->Eof(); r->Next()) {
         const int tipo = r->FieldByName("TIPO").AsInteger();
         // Binary objects and arrays have no literal form; they are not part of a backup.
@@ -306,16 +328,15 @@ bool TBackup::ConferirEstrutura(const std::string& tabela, const std::string& pr
 
 void TBackup::CarregarTabela(const std::string& tabela, const fs::path& arquivo)
 {
-    std::string bytes;
-    if (!LerBytesArquivo(arquivo, bytes))
-        throw ENegocio("Não foi possível ler o arquivo " + arquivo.filename().string());
+    TLeitorLinhas leitor(arquivo, kLimiteTabelaBackup);
     const std::string nome = SemAspas(tabela);
     std::set<std::string> conhecidas;
     for (const auto& c : ColunasBanco(tabela))
         conhecidas.insert(c.nome);
     bool primeira = true;
     int numero = 0;
-    for (const std::string& bruta : SepararLinhas(bytes)) {
+    std::string bruta;
+    while (ProximaLinha(leitor, bruta, arquivo)) {
         ++numero;
         if (EmBranco(bruta))
             continue;
@@ -392,6 +413,7 @@ void TBackup::AposRestaurar()
 bool TBackup::Transacao(const std::function<void()>& trabalho)
 {
     MotivoFalha.clear();
+    FalhaBanco = false;
     try {
         TTransacao t(sessao_);
         try {
@@ -402,6 +424,10 @@ bool TBackup::Transacao(const std::function<void()>& trabalho)
             t.Desfazer();
             throw;
         }
+    } catch (const EBancoDados& e) {
+        MotivoFalha = e.what();
+        FalhaBanco = !ErroDosDados(e);
+        return false;
     } catch (const std::exception& e) {
         MotivoFalha = e.what();
         return false;
@@ -458,15 +484,13 @@ std::string TBackup::AjustarColunasAntigas(const std::string& tabela, const std:
 
 void TBackup::CarregarTabelaAntiga(const std::string& tabela, const fs::path& arquivo)
 {
-    std::string bytes;
-    if (!LerBytesArquivo(arquivo, bytes))
-        throw ENegocio("Não foi possível ler o arquivo " + arquivo.filename().string());
-    const auto linhas = SepararLinhas(bytes);
-    if (linhas.empty())
+    TLeitorLinhas leitor(arquivo, kLimiteTabelaBackup);
+    std::string primeiraLinha;
+    if (!ProximaLinha(leitor, primeiraLinha, arquivo))
         return;
     const std::string nome = SemAspas(tabela);
     std::vector<std::string> cabecalho =
-        LerCabecalhoAntigo(AjustarColunasAntigas(nome, Cp1252ParaUtf8(linhas.front())));
+        LerCabecalhoAntigo(AjustarColunasAntigas(nome, Cp1252ParaUtf8(primeiraLinha)));
     const auto colunas = ColunasBanco(tabela);
     std::vector<int> tipos;
     for (const auto& c : cabecalho) {
@@ -482,15 +506,16 @@ void TBackup::CarregarTabelaAntiga(const std::string& tabela, const fs::path& ar
     if (gerarChave)
         colunasInsercao.insert(colunasInsercao.begin(), "NU_INCONSISTENCIA");
 
-    for (std::size_t n = 1; n < linhas.size(); ++n) {
+    std::string bruta;
+    while (ProximaLinha(leitor, bruta, arquivo)) {
         if (AoLerLinha)
             AoLerLinha();
-        if (EmBranco(linhas[n]))
+        if (EmBranco(bruta))
             continue;
-        const std::string onde = arquivo.filename().string() + ", linha " + std::to_string(n + 1) + ": ";
+        const std::string onde = arquivo.filename().string() + ", linha " + std::to_string(leitor.Numero()) + ": ";
         std::vector<TValorBackup> valores;
         std::string erro;
-        if (!LerValoresAntigos(Cp1252ParaUtf8(linhas[n]), valores, erro))
+        if (!LerValoresAntigos(Cp1252ParaUtf8(bruta), valores, erro))
             throw ENegocio(onde + erro);
         if (valores.size() != cabecalho.size())
             throw ENegocio(onde + std::to_string(valores.size()) + " valores para " +

@@ -21,6 +21,15 @@ enum class SituacaoVersaoBackup {
     Posterior,     // a newer layout: this program cannot know what its tables hold
 };
 
+// A column of a table as the database describes it.
+struct TColunaBanco {
+    std::string nome;
+    int tipo = 0; // the engine's field type number
+};
+// The columns of `tabela` that have a literal form (no binary objects, no arrays), in order.
+// Throws ENegocio when the table does not exist.
+std::vector<TColunaBanco> ColunasBanco(TDBUtils& sessao, const std::string& tabela);
+
 class TBackup {
 public:
     // Every table of the backup list.
@@ -40,6 +49,9 @@ public:
     // Why the last export or restore failed: the archive's or the database's reason, or the
     // version refusal. Windows show their message code; the terminal and the log show this.
     std::string MotivoFalha;
+    // The last restore failed in the database itself (a full disk, a lost connection), not on
+    // what the backup holds.
+    bool FalhaBanco = false;
     // Called before each row of an old-format file, so a window can repaint.
     std::function<void()> AoLerLinha;
 
@@ -77,10 +89,7 @@ public:
     bool RestaurarFormatoAntigo(const std::filesystem::path& pasta);
 
 private:
-    struct ColunaBanco {
-        std::string nome;
-        int tipo = 0; // the engine's field type number
-    };
+    using ColunaBanco = TColunaBanco;
     std::vector<ColunaBanco> ColunasBanco(const std::string& tabela);
     std::string Exportar(const std::string& tabela);
     void CarregarTabela(const std::string& tabela, const std::filesystem::path& arquivo);
@@ -106,24 +115,31 @@ int CompactarBackup(const std::filesystem::path& pasta, const std::filesystem::p
 // Extracts the archive into `pasta` with the password. Only plain "*.txt" names are accepted; a
 // folder part, a damaged entry or a wrong password fails the whole extraction and removes what
 // was written. False with the reason in `erro`.
-bool ExtrairBackup(const std::filesystem::path& arquivo, const std::filesystem::path& pasta, std::string& erro);
+// Each entry is inflated a block at a time and bounded in size; a write that fails (a full disk)
+// sets `falhaGravacao` and says so in `erro`. A stop request (a signal) ends it too.
+bool ExtrairBackup(const std::filesystem::path& arquivo, const std::filesystem::path& pasta, std::string& erro,
+                   bool* falhaGravacao = nullptr);
 
-// The whole backup as the window and the terminal run it: the table files into `pastaTrabalho`,
-// the archive at `arquivo`, the table files deleted again on every path. Throws ENegocio with the
+// The whole backup as the window and the terminal run it: the table files into a private folder
+// made under `pastaTrabalho`, the archive at `arquivo`, the folder removed again on every path. Throws ENegocio with the
 // reason when no complete archive was written.
 void GerarBackup(TDBUtils& sessao, const std::filesystem::path& pastaTrabalho, const std::filesystem::path& arquivo);
 
 // Outcome of a whole restore.
 struct TResultadoRestauracao {
     bool Restaurado = false;
-    std::string CodigoMensagem;  // "0255" restored, "0104" invalid, "0479" changed structure; empty
-                                 // when the user gave up or the version was refused
+    std::string CodigoMensagem;  // "0255" restored, "0104" invalid, "0479" changed structure, "0250"
+                                 // the database failed; empty when the user gave up, the version
+                                 // was refused or the work folder could not be written
+    bool FalhaGravacao = false;  // a write failed (disk or database): Motivo says which, never
+                                 // "invalid backup"
     std::string Motivo;          // the reason of a failure, for the terminal and the log
     bool VersaoPosterior = false;
     bool InconsistenciasGravadas = false;
 };
 
-// The whole restore: extracts the archive into `pastaTrabalho`, checks the version, restores
+// The whole restore: extracts the archive into a private folder made under `pastaTrabalho` (only
+// this archive's entries are there, and the folder goes on every path), checks the version, restores
 // (mode 0 current format, 1 release 1.3.3) and deletes the table files again on every path.
 // `perguntarValidacao` is asked when the backup is of another version or version date: true to
 // validate every link afterwards, false to flag them all for validation. `aoExtrair` is told when

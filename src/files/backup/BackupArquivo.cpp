@@ -2,6 +2,8 @@
 #include "files/backup/Backup.h"
 
 #include "core/Excecoes.h"
+#include "core/LeituraSegura.h"
+#include "files/EntradaZip.h"
 #include "files/Layout.h"
 
 #include <zip.h>
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <system_error>
 
 namespace drav {
@@ -17,9 +20,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A table file is at most a few hundred megabytes; a declared size beyond this is not a backup
-// of ours and is refused rather than inflated.
-constexpr zip_uint64_t kLimiteEntrada = zip_uint64_t{1} << 31;
+// A table file is at most some tens of megabytes; an entry that inflates beyond this is not a
+// backup of ours and is refused rather than inflated onto the disk, whatever size it declares.
+constexpr zip_uint64_t kLimiteEntrada = zip_uint64_t{256} << 20;
+// All entries together.
+constexpr zip_uint64_t kLimiteExtraido = zip_uint64_t{1} << 30;
 
 std::string MinusculasAscii(std::string s)
 {
@@ -99,23 +104,6 @@ void RemoverArquivo(const fs::path& p)
     std::error_code ec;
     fs::remove(p, ec);
 }
-
-// The table files of the work folder are deleted before a run and again on every way out of it,
-// so no copy of the data outlives the run and no stale file from an earlier one joins it.
-class PastaTrabalhoLimpa {
-public:
-    PastaTrabalhoLimpa(TBackup& backup, const fs::path& pasta) : backup_(backup), pasta_(pasta)
-    {
-        backup_.ApagarArquivosBackup(pasta_);
-    }
-    ~PastaTrabalhoLimpa() { backup_.ApagarArquivosBackup(pasta_); }
-    PastaTrabalhoLimpa(const PastaTrabalhoLimpa&) = delete;
-    PastaTrabalhoLimpa& operator=(const PastaTrabalhoLimpa&) = delete;
-
-private:
-    TBackup& backup_;
-    const fs::path& pasta_;
-};
 
 } // namespace
 
@@ -207,10 +195,24 @@ int CompactarBackup(const fs::path& pasta, const fs::path& arquivo, std::string&
     return static_cast<int>(arquivos.size());
 }
 
-bool ExtrairBackup(const fs::path& arquivo, const fs::path& pasta, std::string& erro)
+bool ExtrairBackup(const fs::path& arquivo, const fs::path& pasta, std::string& erro, bool* falhaGravacao)
 {
+    bool gravacao = false;
+    struct Informar {
+        bool& origem;
+        bool* destino;
+        ~Informar()
+        {
+            if (destino)
+                *destino = origem;
+        }
+    } informar{gravacao, falhaGravacao};
+    if (const std::string motivo = ConferirArquivoRegular(arquivo, kLimiteArquivoZip); !motivo.empty()) {
+        erro = motivo;
+        return false;
+    }
     int codigo = 0;
-    zip_t* za = zip_open(arquivo.string().c_str(), ZIP_CHECKCONS, &codigo);
+    zip_t* za = zip_open(arquivo.string().c_str(), ZIP_CHECKCONS | ZIP_RDONLY, &codigo);
     if (!za) {
         erro = "Arquivo de backup ilegível: " + ErroAbertura(codigo);
         return false;
@@ -230,25 +232,25 @@ bool ExtrairBackup(const fs::path& arquivo, const fs::path& pasta, std::string& 
     if (n <= 0)
         return falhar("O arquivo de backup está vazio.");
     std::vector<std::string> nomes;
+    zip_uint64_t total = 0;
     for (zip_int64_t i = 0; i < n; ++i) {
         const char* bruto = zip_get_name(za, static_cast<zip_uint64_t>(i), 0);
         const std::string nome = bruto ? bruto : "";
         if (!NomeEntradaValido(nome))
-            return falhar("Entrada inesperada no arquivo de backup: " + nome);
+            return falhar("Entrada inesperada no arquivo de backup: " + EscaparControles(nome));
         const std::string chave = MinusculasAscii(nome);
         if (std::find(nomes.begin(), nomes.end(), chave) != nomes.end())
             return falhar("Entrada repetida no arquivo de backup: " + nome);
         nomes.push_back(chave);
-        std::string conteudo, motivo;
-        if (!LerEntrada(za, static_cast<zip_uint64_t>(i), conteudo, motivo))
-            return falhar("Não foi possível extrair " + nome + ": " + motivo);
         const fs::path destino = pasta / nome;
-        std::ofstream f(destino, std::ios::binary | std::ios::trunc);
-        f.write(conteudo.data(), static_cast<std::streamsize>(conteudo.size()));
-        f.close();
         gravados.push_back(destino);
-        if (!f)
-            return falhar("Não foi possível gravar " + destino.string());
+        zip_uint64_t daEntrada = 0;
+        std::string motivo;
+        const bool ok = ExtrairEntradaZip(za, static_cast<zip_uint64_t>(i), destino,
+                                       std::min(kLimiteEntrada, kLimiteExtraido - total), daEntrada, motivo, gravacao);
+        total += daEntrada;
+        if (!ok)
+            return falhar("Não foi possível extrair " + nome + ": " + motivo);
     }
     zip_discard(za);
     return true;
@@ -256,13 +258,13 @@ bool ExtrairBackup(const fs::path& arquivo, const fs::path& pasta, std::string& 
 
 void GerarBackup(TDBUtils& sessao, const fs::path& pastaTrabalho, const fs::path& arquivo)
 {
-    std::error_code ec;
-    fs::create_directories(pastaTrabalho, ec);
+    // The table files (names, PIS, CPF) live in a folder only this user can read, removed on
+    // every way out; a folder left by a killed run is swept at the next start.
+    const TPastaPrivada privada(pastaTrabalho);
     TBackup backup(sessao);
-    const PastaTrabalhoLimpa limpeza(backup, pastaTrabalho);
-    backup.ExportarTabelas(pastaTrabalho);
+    backup.ExportarTabelas(privada.Caminho());
     std::string erro;
-    if (CompactarBackup(pastaTrabalho, arquivo, erro) <= 0)
+    if (CompactarBackup(privada.Caminho(), arquivo, erro) <= 0)
         throw ENegocio(erro);
 }
 
@@ -271,17 +273,32 @@ TResultadoRestauracao RestaurarArquivoBackup(TDBUtils& sessao, const fs::path& a
                                              const std::function<void()>& aoExtrair)
 {
     TResultadoRestauracao r;
-    std::error_code ec;
-    if (!fs::is_regular_file(arquivo, ec)) {
-        r.CodigoMensagem = "0251";
-        r.Motivo = "Arquivo não encontrado: " + arquivo.string();
+    if (const std::string motivo = ConferirArquivoRegular(arquivo, kLimiteArquivoZip); !motivo.empty()) {
+        std::error_code ec;
+        const bool existe = fs::exists(arquivo, ec);
+        r.CodigoMensagem = existe ? "0104" : "0251";
+        r.Motivo = existe ? motivo : "Arquivo não encontrado: " + arquivo.string();
         return r;
     }
     TBackup backup(sessao);
-    const PastaTrabalhoLimpa limpeza(backup, pastaTrabalho);
+    // Only what this archive holds is in the folder, whatever else TEMP keeps, and all of it goes
+    // when the restore ends, whichever way it ends.
+    std::unique_ptr<TPastaPrivada> privada;
+    try {
+        privada = std::make_unique<TPastaPrivada>(pastaTrabalho);
+    } catch (const std::exception& e) {
+        r.FalhaGravacao = true;
+        r.Motivo = e.what();
+        return r;
+    }
+    const fs::path pasta = privada->Caminho();
     std::string erro;
-    if (!ExtrairBackup(arquivo, pastaTrabalho, erro)) {
-        r.CodigoMensagem = "0104";
+    bool falhaGravacao = false;
+    if (!ExtrairBackup(arquivo, pasta, erro, &falhaGravacao)) {
+        // A full disk is no fault of the archive: saying "invalid" would send the user after the
+        // wrong problem.
+        r.FalhaGravacao = falhaGravacao;
+        r.CodigoMensagem = falhaGravacao ? std::string() : "0104";
         r.Motivo = erro;
         return r;
     }
@@ -289,16 +306,15 @@ TResultadoRestauracao RestaurarArquivoBackup(TDBUtils& sessao, const fs::path& a
         aoExtrair();
     bool ok = false;
     if (modo == 1) {
-        if (!backup.ConferirVersao(pastaTrabalho, 1)) {
+        if (!backup.ConferirVersao(pasta, 1)) {
             r.CodigoMensagem = "0104";
             r.Motivo = "O arquivo não é um backup da versão 1.3.3.";
             return r;
         }
-        ok = backup.RestaurarFormatoAntigo(pastaTrabalho);
-        backup.ListarTabelas(false); // the clean-up deletes whatever the archive could have held
+        ok = backup.RestaurarFormatoAntigo(pasta);
     } else {
-        if (!backup.ConferirVersao(pastaTrabalho, 0)) {
-            const SituacaoVersaoBackup s = backup.SituacaoVersao(pastaTrabalho);
+        if (!backup.ConferirVersao(pasta, 0)) {
+            const SituacaoVersaoBackup s = backup.SituacaoVersao(pasta);
             if (s == SituacaoVersaoBackup::Posterior) {
                 r.VersaoPosterior = true;
                 r.Motivo = TextoVersaoPosterior(backup.VersaoBackup);
@@ -311,12 +327,16 @@ TResultadoRestauracao RestaurarArquivoBackup(TDBUtils& sessao, const fs::path& a
             }
             backup.ValidarAposRestaurar = perguntarValidacao ? perguntarValidacao() : false;
         }
-        ok = backup.RestaurarTabelas(pastaTrabalho) && !backup.EstruturaAlterada;
+        ok = backup.RestaurarTabelas(pasta) && !backup.EstruturaAlterada;
     }
     if (ok) {
         r.Restaurado = true;
         r.CodigoMensagem = "0255";
         r.InconsistenciasGravadas = backup.InconsistenciasGravadas;
+    } else if (backup.FalhaBanco) {
+        r.FalhaGravacao = true;
+        r.CodigoMensagem = "0250";
+        r.Motivo = backup.MotivoFalha;
     } else {
         r.CodigoMensagem = backup.EstruturaAlterada ? "0479" : "0104";
         r.Motivo = backup.MotivoFalha;

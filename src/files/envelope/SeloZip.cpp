@@ -3,6 +3,8 @@
 // no sealed file (always a plain name) can ever take its place.
 #include "files/envelope/Selo.h"
 
+#include "core/LeituraSegura.h"
+
 #include <zip.h>
 
 #include <algorithm>
@@ -161,8 +163,8 @@ class Leitura {
 public:
     explicit Leitura(const std::string& caminho)
     {
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(caminho, ec))
+        // A device, a FIFO or a huge file is no envelope; refused before the library opens it.
+        if (!ConferirArquivoRegular(caminho, kLimiteArquivoZip).empty())
             return;
         int erro = 0;
         zip_ = zip_open(caminho.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &erro);

@@ -3,8 +3,14 @@
 #include "calc/ComplementoSaldo.h"
 #include "calc/Indices.h"
 #include "core/DBUtils.h"
+#include "core/Excecoes.h"
 #include "core/Formatacao.h"
 #include "core/Inicializacao.h"
+#include "core/LeituraSegura.h"
+#include "files/EntradaZip.h"
+#include "files/Layout.h"
+#include "files/backup/Backup.h"
+#include "files/backup/BackupLinhas.h"
 
 #include <zip.h>
 
@@ -12,7 +18,8 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
+#include <memory>
+#include <set>
 #include <system_error>
 
 namespace drav {
@@ -21,9 +28,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// An edital's largest table is a few megabytes; an entry that claims more is not an edital and is
-// refused rather than inflated onto the disk.
-constexpr zip_uint64_t kLimiteEntrada = zip_uint64_t{256} << 20;
+// An edital's largest table is a few megabytes; an entry that inflates beyond this is not an
+// edital and is refused rather than inflated onto the disk, whatever size it declares.
+constexpr zip_uint64_t kLimiteEntrada = zip_uint64_t{64} << 20;
+// A check file carries one number; only its first line is read.
+constexpr std::size_t kLimiteLinhaConferencia = 4096;
 
 std::string NomeSemPasta(const std::string& nome)
 {
@@ -47,53 +56,6 @@ std::string ErroZip(int codigo)
     std::string texto = zip_error_strerror(&e);
     zip_error_fini(&e);
     return texto;
-}
-
-// The file's lines without their line ends (CR LF or LF); false when it cannot be read.
-bool LerLinhas(const fs::path& p, std::vector<std::string>& linhas)
-{
-    std::ifstream f(p, std::ios::binary);
-    if (!f)
-        return false;
-    linhas.clear();
-    std::string linha;
-    while (std::getline(f, linha)) {
-        if (!linha.empty() && linha.back() == '\r')
-            linha.pop_back();
-        linhas.push_back(std::move(linha));
-    }
-    return !f.bad();
-}
-
-// The first word of a statement and the name that follows "INSERT INTO", upper-cased.
-bool InsercaoNaTabela(const std::string& linha, const std::string& tabela)
-{
-    const std::string s = MaiusculasAscii(linha);
-    size_t i = 0;
-    auto pular = [&] {
-        while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i])))
-            ++i;
-    };
-    auto palavra = [&] {
-        pular();
-        const size_t ini = i;
-        while (i < s.size() && (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '_' || s[i] == '$'))
-            ++i;
-        return s.substr(ini, i - ini);
-    };
-    if (palavra() != "INSERT" || palavra() != "INTO")
-        return false;
-    pular();
-    std::string nome;
-    if (i < s.size() && s[i] == '"') {
-        const size_t fim = s.find('"', i + 1);
-        if (fim == std::string::npos)
-            return false;
-        nome = s.substr(i + 1, fim - i - 1);
-    } else {
-        nome = palavra();
-    }
-    return nome == tabela;
 }
 
 // A first line of a check file as a 64-bit integer; -1 when it is not one.
@@ -188,14 +150,15 @@ bool ConferirArquivoIndice(const fs::path& dados, const fs::path& conferencia)
     std::error_code ec;
     if (!fs::is_regular_file(dados, ec) || !fs::is_regular_file(conferencia, ec))
         return false;
-    std::vector<std::string> linhas;
-    if (!LerLinhas(conferencia, linhas) || linhas.empty())
+    TLeitorLinhas leitor(conferencia, kLimiteEntrada, kLimiteLinhaConferencia);
+    std::string primeira;
+    if (!leitor.Proxima(primeira))
         return false;
     std::tm t{};
     if (!HoraLocal(dados, t))
         return false;
     const int32_t esperado = ValorConferenciaIndice(t.tm_mday, t.tm_mon + 1, t.tm_year + 1900, t.tm_hour, t.tm_min);
-    return LerValorConferencia(linhas.front()) == esperado;
+    return LerValorConferencia(primeira) == esperado;
 }
 
 // --- the import ------------------------------------------------------------------------------------
@@ -217,12 +180,23 @@ TResultadoImportacaoIndices TImportacaoIndices::Importar(const fs::path& arquivo
             return r;
         }
     }
+    // The entries go to a folder of this run alone, owner-only, removed on every way out; a run
+    // killed outright leaves it for the sweep at the next start.
+    std::unique_ptr<TPastaPrivada> privada;
+    try {
+        privada = std::make_unique<TPastaPrivada>(pasta_);
+    } catch (const std::exception& e) {
+        r.ResultadoImportacao = "0227";
+        r.Detalhe = e.what();
+        return r;
+    }
+    extraidos_ = privada->Caminho();
     if (Extrair(arquivo, r)) {
         if (Progresso)
             Progresso();
         const auto& nomes = NomesArquivosIndice();
         for (size_t i = 0; i < 4 && r.Sucesso(); ++i)
-            if (!ConferirArquivoIndice(pasta_ / nomes[i], pasta_ / nomes[i + 4])) {
+            if (!ConferirArquivoIndice(extraidos_ / nomes[i], extraidos_ / nomes[i + 4])) {
                 r.ResultadoImportacao = "0192";
                 r.Detalhe = "O arquivo " + nomes[i] + " não confere com " + nomes[i + 4] + ".";
             }
@@ -231,6 +205,7 @@ TResultadoImportacaoIndices TImportacaoIndices::Importar(const fs::path& arquivo
         if (Progresso)
             Progresso();
     }
+    privada.reset();
     RemoverExtraidos(&r);
     RelerDatas();
     return r;
@@ -247,6 +222,8 @@ bool TImportacaoIndices::Extrair(const fs::path& arquivo, TResultadoImportacaoIn
     // lacks.
     RemoverExtraidos(nullptr);
 
+    if (const std::string motivo = ConferirArquivoRegular(arquivo, kLimiteArquivoZip); !motivo.empty())
+        return falhar(motivo);
     int erro = 0;
     zip_t* za = zip_open(arquivo.string().c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &erro);
     if (!za)
@@ -265,50 +242,37 @@ bool TImportacaoIndices::Extrair(const fs::path& arquivo, TResultadoImportacaoIn
         const std::string simples = MaiusculasAscii(NomeSemPasta(nome ? nome : ""));
         destino[i] = IndiceDoNome(simples);
         if (destino[i] < 0)
-            return falhar("Entrada inesperada no arquivo: " + std::string(nome ? nome : "?") + ".");
+            return falhar("Entrada inesperada no arquivo: " + EscaparControles(nome ? nome : "?") + ".");
         // A folder in the name is normal; one that climbs out or starts at the root is worth telling.
         const std::string caminho = nome;
         if (caminho.find("..") != std::string::npos || caminho[0] == '/' || caminho[0] == '\\' ||
             caminho.find(':') != std::string::npos)
-            r.Avisos.push_back("Entrada " + caminho + " extraída na pasta de trabalho como " + simples + ".");
+            r.Avisos.push_back("Entrada " + EscaparControles(caminho) + " extraída na pasta de trabalho como " +
+                               simples + ".");
     }
 
     const auto& nomes = NomesArquivosIndice();
     for (zip_uint64_t i = 0; i < kArquivosIndice; ++i) {
         const std::string& nome = nomes[static_cast<size_t>(destino[i])];
-        const fs::path alvo = pasta_ / nome;
+        const fs::path alvo = extraidos_ / nome;
         zip_stat_t st;
         zip_stat_init(&st);
-        if (zip_stat_index(za, i, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_MTIME))
-            return falhar("Entrada " + nome + " ilegível: " + zip_strerror(za));
-        if (st.size > kLimiteEntrada)
-            return falhar("Entrada " + nome + " grande demais.");
-        zip_file_t* f = zip_fopen_index(za, i, 0);
-        if (!f)
+        if (zip_stat_index(za, i, 0, &st) != 0 || !(st.valid & ZIP_STAT_MTIME))
             return falhar("Entrada " + nome + " ilegível: " + zip_strerror(za));
         // A second entry of the same name replaces the first, as extracting over a file does.
         RemoverArquivo(alvo);
-        std::ofstream saida(alvo, std::ios::binary | std::ios::trunc);
-        char buffer[65536];
-        zip_uint64_t total = 0;
-        bool ok = static_cast<bool>(saida);
-        while (ok) {
-            const zip_int64_t lidos = zip_fread(f, buffer, sizeof buffer);
-            if (lidos < 0)
-                ok = false;
-            else if (lidos == 0)
-                break;
-            else {
-                total += static_cast<zip_uint64_t>(lidos);
-                ok = total <= st.size && saida.write(buffer, lidos);
+        std::uint64_t total = 0;
+        std::string motivo;
+        bool falhaGravacao = false;
+        if (!ExtrairEntradaZip(za, i, alvo, kLimiteEntrada, total, motivo, falhaGravacao)) {
+            if (falhaGravacao) {
+                // A full disk is no fault of the archive.
+                r.ResultadoImportacao = "0227";
+                r.Detalhe = motivo;
+                return false;
             }
+            return falhar("Entrada " + nome + " não pôde ser extraída: " + motivo);
         }
-        const std::string erroEntrada = ok ? std::string() : zip_file_strerror(f);
-        zip_fclose(f);
-        saida.close();
-        if (!ok || total != st.size || !saida)
-            return falhar("Entrada " + nome + " não pôde ser extraída" +
-                          (erroEntrada.empty() ? std::string(".") : ": " + erroEntrada));
         // The check ties the data file to the time the archive records for it.
         std::error_code ec;
         fs::last_write_time(alvo,
@@ -323,34 +287,69 @@ bool TImportacaoIndices::CarregarTabelasIndice(const fs::path& pasta, std::strin
 {
     const auto& nomes = NomesArquivosIndice();
     const auto& tabelas = TabelasIndice();
-    size_t arquivo = 0, numero = 0;
+    size_t arquivo = 0;
+    long numero = 0, linhasGravadas = 0;
     try {
         for (const std::string& tabela : tabelas)
             sessao_.ExecutarSQL("DELETE FROM " + tabela);
-        std::vector<std::string> linhas;
         for (arquivo = 0; arquivo < 4; ++arquivo) {
             numero = 0;
-            if (!LerLinhas(pasta / nomes[arquivo], linhas)) {
+            std::set<std::string> conhecidas;
+            for (const TColunaBanco& c : ColunasBanco(sessao_, tabelas[arquivo]))
+                conhecidas.insert(c.nome);
+            TLeitorLinhas leitor(pasta / nomes[arquivo], kLimiteEntrada);
+            if (!leitor.Aberto()) {
                 erro = "O arquivo " + nomes[arquivo] + " não pôde ser lido.";
                 return false;
             }
-            for (const std::string& linha : linhas) {
-                ++numero;
-                if (Aparar(linha).empty())
-                    continue;
-                // Only rows of its own table: a COMMIT would end the transaction halfway, and any
-                // other statement would reach the user's data.
-                if (!InsercaoNaTabela(linha, tabelas[arquivo])) {
-                    erro = nomes[arquivo] + ", linha " + std::to_string(numero) + ": comando recusado (só " +
-                           "inclusões em " + tabelas[arquivo] + ").";
+            std::string bruta;
+            while (leitor.Proxima(bruta)) {
+                numero = leitor.Numero();
+                if (ParadaPedida()) {
+                    erro = "Importação interrompida.";
                     return false;
                 }
-                sessao_.ExecutarSQL(linha);
+                if (Aparar(bruta).empty())
+                    continue;
+                // A line is data, never code: read into a table, columns and literal values, and
+                // written again by this program, so neither a second statement, nor a function
+                // call, nor a commit can ride along with it.
+                const std::string onde = nomes[arquivo] + ", linha " + std::to_string(numero) + ": ";
+                TInstrucaoBackup instrucao;
+                std::string motivo;
+                if (!LerInstrucaoBackup(Cp1252ParaUtf8(bruta), instrucao, motivo)) {
+                    erro = onde + "comando recusado (só inclusões de valores em " + tabelas[arquivo] + "): " +
+                           EscaparControles(motivo) + ".";
+                    return false;
+                }
+                if (MaiusculasAscii(instrucao.tabela) != tabelas[arquivo]) {
+                    erro = onde + "comando recusado (só inclusões em " + tabelas[arquivo] + ").";
+                    return false;
+                }
+                std::set<std::string> vistas;
+                for (const std::string& c : instrucao.colunas)
+                    if (!conhecidas.count(c) || !vistas.insert(c).second) {
+                        erro = onde + "coluna " + EscaparControles(c) + " desconhecida ou repetida.";
+                        return false;
+                    }
+                sessao_.ExecutarSQL(MontarInsercao(instrucao));
+                ++linhasGravadas;
             }
+            if (!leitor.Erro().empty()) {
+                erro = leitor.Erro();
+                return false;
+            }
+        }
+        // Four empty tables would leave no calendar and no index at all: that is no edital.
+        if (linhasGravadas == 0) {
+            erro = "O arquivo não traz nenhuma linha de índices; as tabelas atuais foram mantidas.";
+            return false;
         }
         return true;
     } catch (const std::exception& e) {
         erro = arquivo < 4 ? nomes[arquivo] + ", linha " + std::to_string(numero) + ": " + e.what() : e.what();
+        if (const auto* b = dynamic_cast<const EBancoDados*>(&e); b && !ErroDosDados(*b))
+            falhaBanco_ = true;
         return false;
     }
 }
@@ -362,6 +361,7 @@ bool TImportacaoIndices::Instalar(TResultadoImportacaoIndices& r)
         r.Detalhe = std::move(detalhe);
         return false;
     };
+    falhaBanco_ = false;
     try {
         sessao_.IniciarTransacao();
     } catch (const std::exception& e) {
@@ -369,7 +369,7 @@ bool TImportacaoIndices::Instalar(TResultadoImportacaoIndices& r)
     }
     try {
         std::string erro;
-        if (!CarregarTabelasIndice(pasta_, erro))
+        if (!CarregarTabelasIndice(extraidos_, erro))
             throw std::runtime_error(erro);
 
         sessao_.ExecutarSQL("DELETE FROM SFGTBG01_ABERTURA_RECOLHIMENTO");
@@ -403,7 +403,13 @@ bool TImportacaoIndices::Instalar(TResultadoImportacaoIndices& r)
         } catch (...) {
             // The connection is gone; nothing was confirmed.
         }
-        return falhar(ex.what());
+        const auto* banco = dynamic_cast<const EBancoDados*>(&ex);
+        falhar(ex.what());
+        // The database gave way (a full disk): the archive is not at fault, and must not be called
+        // invalid.
+        if (falhaBanco_ || (banco && !ErroDosDados(*banco)))
+            r.ResultadoImportacao = "0250";
+        return false;
     }
 }
 

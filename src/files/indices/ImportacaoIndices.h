@@ -41,7 +41,8 @@ bool ConferirArquivoIndice(const std::filesystem::path& dados, const std::filesy
 
 // Outcome of one import.
 struct TResultadoImportacaoIndices {
-    // The message code of the step that failed ("0192", "0227"), empty on success.
+    // The message code of the step that failed ("0192" the archive, "0227" the work folder or a
+    // full disk, "0250" the database), empty on success.
     std::string ResultadoImportacao;
     // What failed, for the error log and the command line (empty on success).
     std::string Detalhe;
@@ -67,9 +68,11 @@ public:
     // database: the outcome says what happened. The extracted files are removed on every path.
     TResultadoImportacaoIndices Importar(const std::filesystem::path& arquivo);
 
-    // Empties the four tables and runs the statements of the four data files found in `pasta`,
-    // inside the caller's transaction. False (with `erro`) at the first file that cannot be read
-    // or statement that is refused or fails.
+    // Empties the four tables and inserts the rows of the four data files found in `pasta`,
+    // inside the caller's transaction. Each line is read as an insert of literal values into its
+    // file's table and written again by this program; nothing else of it ever reaches the
+    // database. False (with `erro`) at the first file that cannot be read, line that is refused
+    // or insert that fails, and when the four files hold no row at all.
     bool CarregarTabelasIndice(const std::filesystem::path& pasta, std::string& erro);
 
 private:

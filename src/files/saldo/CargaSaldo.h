@@ -175,4 +175,33 @@ ResultadoConfirmacao ConfirmarContasPendentes(TDBUtils& sessao, const ITabelasIn
                                               const std::vector<TVinculoPendente>& selecionados,
                                               std::string* erro = nullptr);
 
+// --- completion, for both faces -------------------------------------------------------------------
+
+// How the user's decision on the pending accounts ended.
+enum class DesfechoPendentes {
+    Gravado,             // the selected links took their accounts
+    GravadoComPendencia, // stored, an account not regular
+    Falhou,              // the confirmation rolled back
+    Cancelado,           // the user stored none
+};
+
+// What the faces show once a load and its confirmation are over.
+struct TConclusaoCargaSaldo {
+    bool Sucesso = false;
+    bool Cancelado = false;            // the run itself was cancelled: nothing to show
+    std::string Codigo;                // message code to show when not Sucesso ("0253" information, others error)
+    bool HouvePendentes = false;       // the face was asked about accounts of links not open
+    DesfechoPendentes Pendentes = DesfechoPendentes::Cancelado;
+    std::vector<TVinculoPendente> Vinculos; // those links, as they were offered
+};
+
+// The completion of a balance load, the same behind the window and the terminal: the accounts of
+// links not open are grouped and handed to `decidir` (the face asks the user and stores them its
+// way), the balance request is marked answered when the load itself stored nothing, and the code
+// to show follows what was stored in the end. `decidir` is not called after a cancelled run, a
+// failure of the database or an unknown message code.
+TConclusaoCargaSaldo ConcluirCargaSaldo(TDBUtils& sessao, const TArqCargaSaldo& carga, const TResultadoProcesso& r,
+                                        const std::function<DesfechoPendentes(const std::vector<TVinculoPendente>&)>&
+                                            decidir);
+
 } // namespace drav

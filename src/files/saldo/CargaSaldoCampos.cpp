@@ -96,7 +96,7 @@ bool TArqCargaSaldo::ValidarRegistroCabecalho(const TRegSaldo& reg, std::size_t 
     Data(i, reg[C::DataGravacao], "Data Gravação Arquivo: ");
     if (!SoBrancos(reg[C::Brancos]))
         Registrar(i, reg[C::Brancos], 9);
-    if (!SoZeros(reg[C::Zeros]))
+    if (!SoZeros(ZerosConferidos(reg)))
         Registrar(i, reg[C::Zeros], 13);
     Digitos(i, reg[C::Sequencia], "Número Sequêncial: ");
     return LinhaValida;
@@ -137,7 +137,7 @@ bool TArqCargaSaldo::ValidarRegistroEmpresa(const TRegSaldo& reg, std::size_t i)
     }
     if (Digitos(i, reg[C::Situacao], "Mensagem: ") && situacao > 3)
         Registrar(i, reg[C::Situacao], 248);
-    if (!SoZeros(reg[C::Zeros]))
+    if (!SoZeros(ZerosConferidos(reg)))
         Registrar(i, reg[C::Zeros], 13);
     Digitos(i, reg[C::Sequencia], "Número Sequêncial: ");
 
@@ -223,7 +223,7 @@ bool TArqCargaSaldo::ValidarRegistroConta(const TRegSaldo& reg, std::size_t i)
         LinhaValida = false;
     else if (!c.ValidarSaldoSituacao())
         Registrar(i, reg[C::Saldo], c.CodigoMensagem);
-    if (!SoZeros(reg[C::Zeros]))
+    if (!SoZeros(ZerosConferidos(reg)))
         Registrar(i, reg[C::Zeros], 13);
     Digitos(i, reg[C::Sequencia], "Número Sequêncial: ");
 
@@ -326,11 +326,16 @@ bool TArqCargaSaldo::GravarConta(std::size_t i)
             codigo = "0144";
     }
     if (ok) {
-        if (!ContaRegular(a))
-            ArquivoValido = false;
+        const bool regular = ContaRegular(a);
         ponto.Confirmar();
         if (alterou)
             AtualizarArvore = true;
+        if (!regular) {
+            // Stored, but with a pending issue: the register says which account, so the warning
+            // that sends the user there never points at an empty report.
+            const bool nomeDiverge = c.SituacaoConta == 0 && c.SituacaoPis == 1;
+            Registrar(i, Registros[i].Pis, nomeDiverge ? 233 : 234);
+        }
         return true;
     }
     ponto.Desfazer();

@@ -1,5 +1,7 @@
 #include "files/saldo/LayoutSaldo.h"
 
+#include <algorithm>
+
 namespace drav {
 
 namespace {
@@ -86,6 +88,31 @@ bool LerRegSaldo(std::string_view linha, TRegSaldo& reg)
     reg.Tipo = linha[0] - '0';
     reg.Campos = CortarLinha(linha, *layout);
     return true;
+}
+
+std::string ZerosConferidos(const TRegSaldo& reg)
+{
+    const TLayoutRegistro* layout = reg.Tipo >= 0 && reg.Tipo <= 9 ? LayoutSaldo(static_cast<char>('0' + reg.Tipo)) : nullptr;
+    if (!layout)
+        return {};
+    const TCampoLayout* zeros = nullptr;
+    const TCampoLayout* sequencia = nullptr;
+    std::size_t indiceZeros = 0;
+    for (std::size_t i = 0; i < layout->Campos.size(); ++i) {
+        const TCampoLayout& c = layout->Campos[i];
+        if (c.Tipo == TipoCampo::Zeros) {
+            zeros = &c;
+            indiceZeros = i;
+        }
+        if (std::string_view(c.Nome) == "Número sequencial")
+            sequencia = &c;
+    }
+    if (!zeros || indiceZeros >= reg.Campos.size())
+        return {};
+    const std::string& campo = reg.Campos[indiceZeros];
+    if (!sequencia || sequencia->Inicio >= zeros->Inicio + zeros->Largura)
+        return campo;
+    return campo.substr(0, static_cast<std::size_t>(std::max(0, sequencia->Inicio - zeros->Inicio)));
 }
 
 } // namespace drav

@@ -51,4 +51,9 @@ struct TRegSaldo {
 // False, leaving `reg` empty, when the line is not exactly 160 bytes or its type has no layout.
 bool LerRegSaldo(std::string_view linha, TRegSaldo& reg);
 
+// The zero area of a header, employer or account record, up to where the sequence number starts:
+// the employer's area reaches into the sequence's first two digits, which are no longer zeros
+// from line 10,000 on, so only the part the sequence cannot reach is the file's to keep at zero.
+std::string ZerosConferidos(const TRegSaldo& reg);
+
 } // namespace drav

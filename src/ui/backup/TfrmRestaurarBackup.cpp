@@ -81,6 +81,11 @@ void TfrmRestaurarBackup::btnAvancarClick()
     if (!r.Restaurado) {
         if (r.VersaoPosterior)
             mensagens_.MensagemParametros("990104", mtWarning, Botoes::OK, {}, mbOK, r.Motivo);
+        else if (r.FalhaGravacao)
+            mensagens_.MensagemParametros(
+                "99", mtError, Botoes::OK, {}, mbOK,
+                (r.CodigoMensagem.empty() ? std::string() : mensagens_.Texto("99" + r.CodigoMensagem) + "\n") +
+                    r.Motivo);
         else
             mensagens_.Mensagem("99" + r.CodigoMensagem, mtInformation, Botoes::OK);
         return;

@@ -35,36 +35,34 @@ bool ExecutarCargaSaldo(QWidget* pai, ContextoAplicacao& ctx, TMensagens& mensag
     if ((carga.AlgoGravado || carga.AtualizarArvore) && servicos.RecarregarArvore)
         servicos.RecarregarArvore(true);
 
-    std::string codigo = r.MensagemResultado;
-    bool sucesso = r.Sucesso;
-    if (carga.Pendente && r.Erro.empty() && codigo != "0396") {
-        const TTabelasIndicesBanco tabelas(sessao);
-        TfrmConfirmaSaldo confirma(sessao, mensagens, tabelas, ctx.DataEdital,
-                                   AgruparPendentes(sessao, carga.Pendentes), pai);
-        confirma.exec();
-        const TfrmConfirmaSaldo::Desfecho d = confirma.Resultado();
-        const bool gravou = d == TfrmConfirmaSaldo::Desfecho::Gravado ||
-                            d == TfrmConfirmaSaldo::Desfecho::GravadoComPendencia;
-        if (!carga.AlgoGravado)
-            MarcarSolicitacaoSaldo(sessao, carga.IdentificadorSolicitacao,
-                                   gravou || d == TfrmConfirmaSaldo::Desfecho::Cancelado);
-        if (d != TfrmConfirmaSaldo::Desfecho::Cancelado && servicos.RecarregarArvore)
+    const TConclusaoCargaSaldo c =
+        ConcluirCargaSaldo(sessao, carga, r, [&](const std::vector<TVinculoPendente>& vinculos) {
+            const TTabelasIndicesBanco tabelas(sessao);
+            TfrmConfirmaSaldo confirma(sessao, mensagens, tabelas, ctx.DataEdital, vinculos, pai);
+            confirma.exec();
+            switch (confirma.Resultado()) {
+            case TfrmConfirmaSaldo::Desfecho::Gravado: return DesfechoPendentes::Gravado;
+            case TfrmConfirmaSaldo::Desfecho::GravadoComPendencia: return DesfechoPendentes::GravadoComPendencia;
+            case TfrmConfirmaSaldo::Desfecho::Falhou: return DesfechoPendentes::Falhou;
+            default: return DesfechoPendentes::Cancelado;
+            }
+        });
+    if (c.HouvePendentes) {
+        if (c.Pendentes != DesfechoPendentes::Cancelado && servicos.RecarregarArvore)
             servicos.RecarregarArvore(false);
-        if (d == TfrmConfirmaSaldo::Desfecho::Cancelado)
+        if (c.Pendentes == DesfechoPendentes::Cancelado)
             return false;
-        if (d == TfrmConfirmaSaldo::Desfecho::Falhou)
+        if (c.Pendentes == DesfechoPendentes::Falhou)
             mensagens.MensagemParametros("CT0144", mtError, Botoes::OK, {}, mbOK);
-        if (d == TfrmConfirmaSaldo::Desfecho::GravadoComPendencia) {
-            codigo = "0253";
-            sucesso = false;
-        }
-        // Balances were stored after all: "not loaded" would no longer be true.
-        if (gravou && codigo == "0402")
-            codigo = "0253";
     }
+    const std::string& codigo = c.Codigo;
+    const bool sucesso = c.Sucesso;
     if (!sucesso) {
         if (codigo == "0253")
             mensagens.Mensagem("CT0253", mtInformation, Botoes::OK);
+        else if (codigo == "0250" && !r.Erro.empty())
+            // The database failed (a full disk): the user needs the reason, not only that it failed.
+            mensagens.MensagemParametros("CT", mtError, Botoes::OK, {}, mbOK, mensagens.Texto("CT0250") + "\n" + r.Erro);
         else if (!codigo.empty())
             mensagens.Mensagem("CT" + codigo, mtError, Botoes::OK);
         return false;

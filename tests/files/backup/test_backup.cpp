@@ -4,12 +4,17 @@
 #include "files/backup/BackupLinhas.h"
 #include "kit/ArquivosTeste.h"
 #include "kit/BancoTeste.h"
+#include "kit/DiscoPequeno.h"
 #include "store/Tabelas.h"
 
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cstdlib>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <filesystem>
 #include <string>
 #include <variant>
@@ -388,6 +393,106 @@ TEST_F(BackupTeste, ArquivoHostilOuComSenhaErradaNaoEExtraido)
         EXPECT_FALSE(fs::exists(pasta / "TEMP" / "fora.txt"));
         EXPECT_TRUE(!fs::exists(destino) || fs::is_empty(destino));
     }
+}
+
+// Adds one encrypted entry to an archive the program wrote.
+void AcrescentarEntrada(const fs::path& zip, const std::string& nome, const std::string& conteudo)
+{
+    int erro = 0;
+    zip_t* za = zip_open(zip.string().c_str(), 0, &erro);
+    ASSERT_NE(za, nullptr);
+    auto* copia = static_cast<char*>(std::malloc(conteudo.size() ? conteudo.size() : 1));
+    std::copy(conteudo.begin(), conteudo.end(), copia);
+    const zip_int64_t i = zip_file_add(za, nome.c_str(), zip_source_buffer(za, copia, conteudo.size(), 1),
+                                       ZIP_FL_OVERWRITE);
+    ASSERT_GE(i, 0);
+    zip_file_set_encryption(za, static_cast<zip_uint64_t>(i), ZIP_EM_TRAD_PKWARE, kSenhaBackup);
+    ASSERT_EQ(zip_close(za), 0);
+}
+
+long MemoriaMaximaKb()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+TEST_F(BackupTeste, RestauracaoTrabalhaEmPastaPrivadaQueNaoSobra)
+{
+    const fs::path zip = pasta / "b.zip";
+    GerarBackup(*sessao, trabalho, zip);
+    // An entry no table claims: before, it stayed in TEMP and rode along in every later backup.
+    AcrescentarEntrada(zip, "LEIAME.txt", "nada a ver\r\n");
+    GravarArquivo(trabalho / "de_outro_programa.dat", "fica");
+    fs::path vista;
+    unsigned modo = 0;
+    const auto r = RestaurarArquivoBackup(*sessao, zip, trabalho, 0, [] { return false; }, [&] {
+        for (const auto& e : fs::directory_iterator(trabalho))
+            if (fs::is_directory(e.path()))
+                vista = e.path();
+        struct stat st {};
+        if (!vista.empty() && ::stat(vista.c_str(), &st) == 0)
+            modo = st.st_mode & 0777;
+    });
+    EXPECT_TRUE(r.Restaurado) << r.Motivo;
+    ASSERT_FALSE(vista.empty()) << "the table files were not in a folder of their own";
+    EXPECT_EQ(modo, 0700u);
+    EXPECT_FALSE(fs::exists(vista));
+    EXPECT_FALSE(fs::exists(trabalho / "LEIAME.txt"));
+    EXPECT_TRUE(fs::exists(trabalho / "de_outro_programa.dat")) << "only the run's own folder goes";
+
+    const fs::path outro = pasta / "c.zip";
+    GerarBackup(*sessao, trabalho, outro);
+    int erro = 0;
+    zip_t* za = zip_open(outro.string().c_str(), ZIP_RDONLY, &erro);
+    ASSERT_NE(za, nullptr);
+    EXPECT_EQ(zip_get_num_entries(za, 0), static_cast<zip_int64_t>(TabelasBackup().size() + 1));
+    EXPECT_LT(zip_name_locate(za, "LEIAME.txt", 0), 0);
+    zip_discard(za);
+}
+
+TEST_F(BackupTeste, MilhoesDeLinhasVaziasNaoEsgotamAMemoria)
+{
+    const fs::path zip = pasta / "b.zip";
+    GerarBackup(*sessao, trabalho, zip);
+    const std::string antes = Despejo(*sessao);
+    // 48 MB of line ends: read as a list of lines this took gigabytes; it is blank lines, and restores.
+    AcrescentarEntrada(zip, "SFGTBG21_EMPREGADO_HMLGO.txt", std::string(48u << 20, '\n'));
+    const long memoria = MemoriaMaximaKb();
+    const auto r = RestaurarArquivoBackup(*sessao, zip, trabalho, 0, [] { return false; });
+    EXPECT_TRUE(r.Restaurado) << r.Motivo;
+    EXPECT_LT(MemoriaMaximaKb() - memoria, 150 * 1024) << "kB of peak memory grown";
+    EXPECT_EQ(Despejo(*sessao), antes);
+
+    // Past the bound of one entry: refused with the reason, nothing restored.
+    AcrescentarEntrada(zip, "SFGTBG21_EMPREGADO_HMLGO.txt", std::string((256u << 20) + 1, '\n'));
+    Alterar();
+    const std::string alterado = Despejo(*sessao);
+    const auto g = RestaurarArquivoBackup(*sessao, zip, trabalho, 0, [] { return false; });
+    EXPECT_FALSE(g.Restaurado);
+    EXPECT_EQ(g.CodigoMensagem, "0104");
+    EXPECT_NE(g.Motivo.find("256 MB"), std::string::npos) << g.Motivo;
+    EXPECT_EQ(Despejo(*sessao), alterado);
+    EXPECT_TRUE(fs::is_empty(trabalho));
+}
+
+TEST_F(BackupTeste, DiscoCheioNaoEBackupInvalido)
+{
+    const fs::path zip = pasta / "b.zip";
+    GerarBackup(*sessao, trabalho, zip);
+    AcrescentarEntrada(zip, "SFGTBG21_EMPREGADO_HMLGO.txt", std::string(3u << 20, ' ') + "\r\n");
+    teste::DiscoPequeno disco(pasta / "pequeno", 1);
+    if (!disco.Montado())
+        GTEST_SKIP() << disco.Motivo();
+    Alterar();
+    const std::string antes = Despejo(*sessao);
+    const auto r = RestaurarArquivoBackup(*sessao, zip, disco.Pasta() / "TEMP", 0, [] { return false; });
+    EXPECT_FALSE(r.Restaurado);
+    EXPECT_TRUE(r.FalhaGravacao);
+    EXPECT_NE(r.CodigoMensagem, "0104");
+    EXPECT_NE(r.Motivo.find("Disco cheio"), std::string::npos) << r.Motivo;
+    EXPECT_EQ(Despejo(*sessao), antes);
+    EXPECT_TRUE(fs::is_empty(disco.Pasta() / "TEMP"));
 }
 
 TEST(LinhasBackup, LiteraisExatos)

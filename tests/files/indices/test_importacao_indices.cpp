@@ -7,6 +7,7 @@
 #include "kit/ArquivosTeste.h"
 #include "kit/BancoTeste.h"
 #include "kit/CadastroPadrao.h"
+#include "kit/DiscoPequeno.h"
 
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <ctime>
 #include <functional>
+#include <sys/resource.h>
 #include <map>
 #include <string>
 #include <utility>
@@ -262,6 +264,23 @@ TEST_F(ImportacaoIndices, ArquivoRecusadoNaoMudaNada)
              Achar(e, "DIAUTIL").conteudo = "COMMIT\r\n" + Achar(e, "DIAUTIL").conteudo;
          }},
         {"linha em duplicidade", [](auto& e) { Achar(e, "DIAUTIL").conteudo += EditalValido()[0].conteudo; }},
+        {"expressao no lugar de valor",
+         [](auto& e) {
+             Achar(e, "DIAUTIL").conteudo +=
+                 "INSERT INTO SFGTBT15_DIA_UTIL (DT_UTIL) VALUES ((SELECT MAX(DT_UTIL) FROM SFGTBT15_DIA_UTIL))\r\n";
+         }},
+        {"coluna desconhecida",
+         [](auto& e) { Achar(e, "DIAUTIL").conteudo += "INSERT INTO SFGTBT15_DIA_UTIL (X) VALUES (1)\r\n"; }},
+        {"dois comandos numa linha",
+         [](auto& e) {
+             Achar(e, "DIAUTIL").conteudo +=
+                 "INSERT INTO SFGTBT15_DIA_UTIL (DT_UTIL) VALUES ('2027-01-14'); DELETE FROM SFGTBG02_EMPRESA\r\n";
+         }},
+        {"todos os dados vazios",
+         [](auto& e) {
+             for (const char* n : {"DIAUTIL", "GUIARESCISORIA", "SIMPLIFICADO", "PRORATA"})
+                 Achar(e, n).conteudo = "\r\n";
+         }},
     };
     const Retrato antes = Tirar();
     ASSERT_EQ(antes.abertura, 1);
@@ -320,6 +339,58 @@ TEST_F(ImportacaoIndices, PastaDeTrabalhoQueNaoPodeSerCriada)
     const auto r = Importar(EditalValido());
     EXPECT_EQ(r.ResultadoImportacao, "0227");
     EXPECT_EQ(Tirar(), antes);
+}
+
+// A generator moves outside every transaction: a line that reached it would change the register's
+// keys for good, even with the import refused.
+TEST_F(ImportacaoIndices, LinhaQueChamaUmGeradorNaoChegaAoBanco)
+{
+    auto gerador = [&] {
+        return sessao->AbrirConsulta("SELECT GEN_ID(GEN_SFGTBG18_ARQUIVO_ID, 0) FROM RDB$DATABASE")->Field(0).AsInt64();
+    };
+    const int64_t antes = gerador();
+    auto e = EditalValido();
+    Achar(e, "DIAUTIL").conteudo += "INSERT INTO SFGTBT15_DIA_UTIL (DT_UTIL) VALUES (DATEADD(DAY, "
+                                    "GEN_ID(GEN_SFGTBG18_ARQUIVO_ID, 1000000) * 0, DATE '2027-01-14'))\r\n";
+    const Retrato retrato = Tirar();
+    const auto r = Importar(e);
+    EXPECT_EQ(r.ResultadoImportacao, "0192");
+    EXPECT_NE(r.Detalhe.find("DIAUTIL, linha 4"), std::string::npos) << r.Detalhe;
+    EXPECT_EQ(gerador(), antes);
+    EXPECT_EQ(Tirar(), retrato);
+}
+
+TEST_F(ImportacaoIndices, LinhasVaziasAosMilhoesNaoEsgotamAMemoria)
+{
+    auto e = EditalValido();
+    // 40 MB of line ends before the rows: a list of lines of it took gigabytes.
+    Achar(e, "DIAUTIL").conteudo.insert(0, std::string(40u << 20, '\n'));
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    const long antes = u.ru_maxrss;
+    const auto r = Importar(e);
+    ASSERT_TRUE(r.Sucesso()) << r.Detalhe;
+    getrusage(RUSAGE_SELF, &u);
+    EXPECT_LT(u.ru_maxrss - antes, 120 * 1024) << "kB of peak memory grown";
+    EXPECT_EQ(Tirar().linhas, (std::vector<int64_t>{3, 1, 1, 2}));
+    SemExtraidos();
+}
+
+TEST_F(ImportacaoIndices, DiscoCheioNaoEArquivoInvalido)
+{
+    teste::DiscoPequeno disco(pasta / "pequeno", 1);
+    if (!disco.Montado())
+        GTEST_SKIP() << disco.Motivo();
+    auto e = EditalValido();
+    Achar(e, "GUIARESCISORIA").conteudo += std::string(2u << 20, ' ') + "\r\n";
+    GravarZip(arquivo, e);
+    const Retrato antes = Tirar();
+    TImportacaoIndices imp(*sessao, disco.Pasta() / "TEMP");
+    const auto r = imp.Importar(arquivo);
+    EXPECT_EQ(r.ResultadoImportacao, "0227");
+    EXPECT_NE(r.Detalhe.find("Disco cheio"), std::string::npos) << r.Detalhe;
+    EXPECT_EQ(Tirar(), antes);
+    EXPECT_TRUE(fs::is_empty(disco.Pasta() / "TEMP"));
 }
 
 TEST(ConferenciaIndice, ValorDaDataEHora)

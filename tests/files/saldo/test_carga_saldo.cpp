@@ -7,6 +7,7 @@
 #include "files/protocolo/Protocolo.h"
 #include "kit/BancoTeste.h"
 #include "kit/ProgressoTeste.h"
+#include "kit/SessaoFalha.h"
 
 #include <gtest/gtest.h>
 
@@ -319,7 +320,12 @@ TEST_F(CargaSaldo, NomesDivergentesGeramAlteracaoOuPendencia)
     contas[3].nome = "CARLA S SILVA"; // PIS situation 1, name differs: stored, not regular
     TArqCargaSaldo carga(*sessao);
     EXPECT_FALSE(Carregar(carga, Montar(contas)));
-    EXPECT_TRUE(Achados().empty());
+    // The warning sends the user to the register: the stored account that is not regular is there.
+    const std::vector<Achado> a = Achados();
+    ASSERT_EQ(a.size(), 1u);
+    EXPECT_EQ(a[0].codigo, 233);
+    EXPECT_EQ(a[0].linha, 8);
+    EXPECT_EQ(a[0].conteudo, "10000000156");
     EXPECT_EQ(Contar("SFGTBG10_CONTA_EMPREGADO_FGTS"), 5);
     EXPECT_EQ(Contar("SFGTBG05_ALTERACAO_CADASTRAL", "NU_PIS = 10000000083 AND NU_TIPO_ALTERACAO = 406 AND "
                                                      "IC_CONFIRMACAO = 'N' AND DE_CONTEUDO_ANTERIOR = 'BRUNO DA SILVA' "
@@ -409,4 +415,112 @@ TEST_F(CargaSaldo, CancelarNaoDeixaNada)
         EXPECT_EQ(Contar("SFGTBG10_CONTA_EMPREGADO_FGTS", "NU_EMPREGADO_QUELD = 99"), 1);
         EXPECT_EQ(Validade(), "");
     }
+}
+
+TEST_F(CargaSaldo, NumeroSequencialAlemDe9999NaoInvadeOsZeros)
+{
+    // Lines 9,998 on: from 10,000 the employer record's sequence reaches into its zero area.
+    std::vector<std::string> linhas = Montar(ContasValidas());
+    for (std::size_t i = 0; i < linhas.size(); ++i)
+        linhas[i] = Trocar(linhas[i], 155, Num(static_cast<int64_t>(i + 9998), 6));
+    ASSERT_EQ(linhas[4].substr(0, 1), "1");
+    ASSERT_EQ(linhas[4].substr(154), "010002");
+    {
+        TArqCargaSaldo carga(*sessao);
+        EXPECT_TRUE(Carregar(carga, linhas));
+        EXPECT_TRUE(Achados().empty());
+        EXPECT_EQ(Contar("SFGTBG10_CONTA_EMPREGADO_FGTS"), 5);
+    }
+    // The zero area the sequence cannot reach is still checked.
+    linhas[4] = Trocar(linhas[4], 120, "7");
+    TArqCargaSaldo carga(*sessao);
+    EXPECT_FALSE(Carregar(carga, linhas));
+    const std::vector<Achado> a = Achados();
+    ASSERT_EQ(a.size(), 1u);
+    EXPECT_EQ(a[0].codigo, 13);
+    EXPECT_EQ(a[0].linha, 5);
+}
+
+TEST_F(CargaSaldo, BancoQueFalhaAoGravarDesfazTudoEDizPorque)
+{
+    // The third account insert meets a full disk; the register's own writes fail from then on too.
+    ContaAntiga("10000000016", 99);
+    struct Caso {
+        const char* trecho;
+        int n;
+    } casos[] = {
+        {"INSERT INTO SFGTBG10", 3},
+        {"INSERT INTO SFGTBG10", 1},
+        {"DELETE FROM SFGTBG10", 2},
+    };
+    for (const auto& c : casos) {
+        teste::TSessaoFalha falha(*sessao);
+        falha.FalharEm(c.trecho, c.n);
+        TArqCargaSaldo carga(falha);
+        carga.Caminho = Escrever(Montar(ContasValidas()));
+        TProgressoNulo p;
+        const TResultadoProcesso r = ProcessarCargaSaldo(carga, p);
+        ASSERT_TRUE(falha.Falhou()) << c.trecho;
+        EXPECT_FALSE(r.Sucesso) << c.trecho;
+        EXPECT_EQ(r.MensagemResultado, "0250") << c.trecho;
+        EXPECT_NE(r.Erro.find("No space left on device"), std::string::npos) << r.Erro;
+        EXPECT_FALSE(sessao->EmTransacao());
+        // Nothing of the file: the old account is back and no new one stayed.
+        EXPECT_EQ(Contar("SFGTBG10_CONTA_EMPREGADO_FGTS"), 1) << c.trecho;
+        EXPECT_EQ(Contar("SFGTBG10_CONTA_EMPREGADO_FGTS", "NU_EMPREGADO_QUELD = 99"), 1) << c.trecho;
+        EXPECT_EQ(Validade(), "") << c.trecho; // the request is not marked answered
+    }
+}
+
+TEST_F(CargaSaldo, ConclusaoDaCargaIgualParaAJanelaEOTerminal)
+{
+    struct Caso {
+        const char* nome;
+        bool todosFechados;        // every link closed: the load itself stores nothing
+        DesfechoPendentes decisao; // what the face answers
+        bool sucesso;
+        const char* codigo;
+        const char* validade;      // the request row afterwards
+    } casos[] = {
+        {"uma parte fechada, gravada", false, DesfechoPendentes::Gravado, true, "", "S"},
+        {"uma parte fechada, gravada com pendência", false, DesfechoPendentes::GravadoComPendencia, false, "0253",
+         "S"},
+        {"tudo fechado, gravado", true, DesfechoPendentes::Gravado, true, "", "S"},
+        {"tudo fechado, cancelado", true, DesfechoPendentes::Cancelado, true, "", "S"},
+        {"tudo fechado, confirmação falhou", true, DesfechoPendentes::Falhou, true, "", "N"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        sessao->ExecutarSQL("UPDATE SFGTBG13_ARQUIVO SET IC_ARQUIVO_VALIDO = NULL");
+        sessao->ExecutarSQL("UPDATE SFGTBG04_VINCULO_EMPREGATICIO SET IC_ESTADO_MOVIMENTO = " +
+                            std::string(c.todosFechados ? "2" : "0") + "");
+        sessao->ExecutarSQL("UPDATE SFGTBG04_VINCULO_EMPREGATICIO SET IC_ESTADO_MOVIMENTO = 2 WHERE NU_PIS = 10000000083");
+        TArqCargaSaldo carga(*sessao);
+        carga.Caminho = Escrever(Montar(ContasValidas()));
+        TProgressoNulo p;
+        const TResultadoProcesso r = ProcessarCargaSaldo(carga, p);
+        int perguntas = 0;
+        const TConclusaoCargaSaldo fim = ConcluirCargaSaldo(*sessao, carga, r, [&](const auto& vinculos) {
+            ++perguntas;
+            EXPECT_EQ(vinculos.size(), c.todosFechados ? 4u : 1u);
+            return c.decisao;
+        });
+        EXPECT_EQ(perguntas, 1);
+        EXPECT_TRUE(fim.HouvePendentes);
+        EXPECT_EQ(fim.Sucesso, c.sucesso);
+        EXPECT_EQ(fim.Sucesso ? std::string() : fim.Codigo, c.codigo);
+        EXPECT_EQ(Validade(), c.validade);
+    }
+    // A cancelled run asks nothing and shows nothing.
+    TResultadoProcesso cancelado;
+    cancelado.Cancelado = true;
+    TArqCargaSaldo carga(*sessao);
+    carga.Pendente = true;
+    bool perguntou = false;
+    const TConclusaoCargaSaldo fim = ConcluirCargaSaldo(*sessao, carga, cancelado, [&](const auto&) {
+        perguntou = true;
+        return DesfechoPendentes::Gravado;
+    });
+    EXPECT_TRUE(fim.Cancelado);
+    EXPECT_FALSE(perguntou);
 }

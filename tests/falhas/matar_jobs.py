@@ -1,0 +1,166 @@
+#!/usr/bin/env python3
+"""Kills drav-cli jobs at several moments and checks that the database holds either everything the
+job does or nothing of it, never a part.
+
+For each job (payroll import, balance load, restore, index import, and the closing when drav-cli
+has it): a data folder is prepared, its tables summed, the job run whole once on a copy to learn its
+duration and its final sums, then run again on fresh copies and killed (SIGKILL) at a quarter, half
+and three quarters of that duration, and stopped with SIGTERM at half of it. After each kill the
+tables must sum as before the job or as after the whole job; after SIGTERM the job must have stopped
+(exit code not 0) and undone itself, or have finished. The work folder TEMP holds nothing of the run
+once the next command started (a killed run's private folder is swept then).
+
+    matar_jobs.py DRAV_CLI RAIZ_DO_REPOSITORIO
+"""
+import hashlib
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+CLI, RAIZ = sys.argv[1], sys.argv[2]
+FOLHA = os.path.join(RAIZ, "tools", "gerador_folha", "gerar_folha.py")
+SALDO = os.path.join(RAIZ, "tools", "gerador_saldo", "gerar_saldo.py")
+INDICES = os.path.join(RAIZ, "tools", "gerador_indices", "gerar_indices.py")
+ISQL = shutil.which("isql-fb") or shutil.which("isql")
+
+# The register of findings is written in transactions of its own on purpose: it is not part of
+# what a job undoes.
+FORA = {"SFGTBG18_INCONSISTENCIA_ARQUIVO"}
+
+falhas = []
+
+
+def cli(pasta, *args, entrada=None, verificar=True):
+    r = subprocess.run([CLI, "--pasta", pasta, *args], capture_output=True, text=True, input=entrada)
+    if verificar and r.returncode != 0:
+        raise SystemExit(f"drav-cli {' '.join(args)} falhou ({r.returncode}):\n{r.stdout}\n{r.stderr}")
+    return r
+
+
+def isql(banco, sql):
+    r = subprocess.run([ISQL, "-q", "-ch", "UTF8", "-user", "SYSDBA", "-password", "pinecrest", banco],
+                       input=sql, capture_output=True, text=True)
+    if r.returncode != 0:
+        raise SystemExit(f"isql falhou: {r.stderr}")
+    return r.stdout
+
+
+def tabelas(banco):
+    saida = isql(banco, "SET LIST ON;\nSELECT TRIM(RDB$RELATION_NAME) AS T FROM RDB$RELATIONS "
+                        "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$VIEW_BLR IS NULL ORDER BY 1;\n")
+    nomes = [l.split()[-1] for l in saida.splitlines() if l.startswith("T ")]
+    return [n for n in nomes if n not in FORA]
+
+
+def somas(pasta):
+    """One digest per table, independent of row order."""
+    banco = os.path.join(pasta, "BD", "DRAV.FDB")
+    r = {}
+    for t in tabelas(banco):
+        linhas = isql(banco, f"SET LIST ON;\nSELECT * FROM {t};\n")
+        blocos = sorted(b.strip() for b in linhas.split("\n\n") if b.strip())
+        r[t] = (len(blocos), hashlib.sha256("\n\n".join(blocos).encode()).hexdigest()[:16])
+    return r
+
+
+def diferenca(a, b):
+    return sorted(t for t in set(a) | set(b) if a.get(t) != b.get(t))
+
+
+def copiar(origem, destino):
+    shutil.rmtree(destino, ignore_errors=True)
+    shutil.copytree(origem, destino)
+    return destino
+
+
+def temp_vazio(pasta):
+    temp = os.path.join(pasta, "TEMP")
+    return not os.path.isdir(temp) or not os.listdir(temp)
+
+
+def experimentar(nome, base, args, trabalho):
+    antes = somas(base)
+    inteira = copiar(base, os.path.join(trabalho, nome + "-inteira"))
+    t0 = time.monotonic()
+    cli(inteira, *args)
+    duracao = time.monotonic() - t0
+    depois = somas(inteira)
+    if not diferenca(antes, depois):
+        falhas.append(f"{nome}: o trabalho inteiro não mudou nada; a prova não prova")
+        return
+    print(f"{nome}: {duracao:.1f} s; muda {', '.join(diferenca(antes, depois))}", flush=True)
+    for fracao, sinal in ((0.25, signal.SIGKILL), (0.5, signal.SIGKILL), (0.75, signal.SIGKILL),
+                          (0.5, signal.SIGTERM)):
+        pasta = copiar(base, os.path.join(trabalho, f"{nome}-{sinal.name}-{int(fracao * 100)}"))
+        p = subprocess.Popen([CLI, "--pasta", pasta, *args], stdout=subprocess.DEVNULL,
+                             stderr=subprocess.PIPE, text=True)
+        time.sleep(duracao * fracao)
+        p.send_signal(sinal)
+        try:
+            _, erro = p.communicate(timeout=120)
+        except subprocess.TimeoutExpired:
+            p.kill()
+            falhas.append(f"{nome}: {sinal.name} em {fracao:.0%} não parou o trabalho em 2 minutos")
+            continue
+        agora = somas(pasta)
+        parcial = diferenca(antes, agora) and diferenca(depois, agora)
+        quando = f"{sinal.name} em {fracao:.0%} (saída {p.returncode})"
+        if parcial:
+            falhas.append(f"{nome}: {quando} deixou parte do trabalho: {', '.join(diferenca(antes, agora))}")
+        if sinal == signal.SIGTERM:
+            if p.returncode == -signal.SIGTERM:
+                falhas.append(f"{nome}: SIGTERM encerrou o processo sem desfazer o trabalho: {erro[-300:]}")
+            if not temp_vazio(pasta):
+                falhas.append(f"{nome}: {quando} deixou em TEMP {os.listdir(os.path.join(pasta, 'TEMP'))}")
+        else:
+            cli(pasta, "info")  # the next start sweeps what the killed run left
+            if not temp_vazio(pasta):
+                falhas.append(f"{nome}: {quando} deixou em TEMP {os.listdir(os.path.join(pasta, 'TEMP'))}")
+        print(f"  {quando}: {'tudo' if not diferenca(depois, agora) else 'nada'}", flush=True)
+
+
+def main():
+    if not ISQL:
+        print("isql-fb não encontrado: instale firebird3.0-utils (scripts/setup)")
+        return 77
+    trabalho = tempfile.mkdtemp(prefix="drav-matar-")
+    try:
+        vazia = os.path.join(trabalho, "vazia")
+        cli(vazia, "init", vazia)
+        folha = os.path.join(trabalho, "DRAV.re")
+        subprocess.run([sys.executable, FOLHA, "--empresas", "8", "--vinculos", "150", "--saida", folha], check=True)
+
+        experimentar("importar-folha", vazia, ["--nao", "importar-folha", "--sem-progresso", folha], trabalho)
+
+        com_folha = copiar(vazia, os.path.join(trabalho, "com-folha"))
+        cli(com_folha, "--nao", "importar-folha", "--sem-progresso", folha)
+        saldo = os.path.join(trabalho, "Saldo.KVD")
+        subprocess.run([sys.executable, SALDO, "--folha", folha, "--identificador", "202601011200000000000000012345",
+                        "--contas", "2", "--saida", saldo], check=True)
+        experimentar("carregar-saldo", com_folha, ["--nao", "carregar-saldo", "--sem-progresso", saldo], trabalho)
+
+        backup = os.path.join(trabalho, "DRAV_db.zip")
+        cli(com_folha, "backup", "--saida", backup)
+        experimentar("restaurar", vazia, ["--sim", "restaurar", backup], trabalho)
+
+        indices = os.path.join(trabalho, "IND_DRAV.zip")
+        subprocess.run([sys.executable, INDICES, "--saida", indices], check=True, capture_output=True)
+        experimentar("importar-indices", com_folha, ["--nao", "importar-indices", indices], trabalho)
+
+        if cli(vazia, "fechar", "--help", verificar=False).returncode == 0:
+            experimentar("fechar", com_folha, ["--sim", "fechar"], trabalho)
+        else:
+            print("fechar: drav-cli ainda não tem o comando; fica de fora")
+    finally:
+        shutil.rmtree(trabalho, ignore_errors=True)
+    for f in falhas:
+        print("FALHA:", f)
+    return 1 if falhas else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
