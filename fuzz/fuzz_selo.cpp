@@ -45,8 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho)
     const std::size_t antes = Arquivos(pasta);
 
     auto lib = drav::NovaBibliotecaSeloZip();
-    lib->IniciaEnvelopador(0, pasta.string());
+    if (lib->IniciaEnvelopador(1, pasta.string()) != 0)
+        std::abort();
     const int32_t h = lib->CriaEnvelopadorHandle();
+    if (h == 0)
+        std::abort();
     lib->ValidaEnvelope(envelope.string());
     lib->CarregaListaDeArquivos(h, envelope.string());
     lib->CarregaDadosSelo(h, envelope.string());

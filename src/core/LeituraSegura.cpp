@@ -219,6 +219,11 @@ TFiltroControles::int_type TFiltroControles::overflow(int_type c)
     if (traits_type::eq_int_type(c, traits_type::eof()))
         return traits_type::not_eof(c);
     const auto b = static_cast<unsigned char>(traits_type::to_char_type(c));
+    // Ordinary text goes straight through: this sits in front of every listing.
+    if (!c2_ && b >= 0x20 && b != 0x7F && b != 0xC2)
+        return traits_type::eq_int_type(destino_->sputc(static_cast<char>(b)), traits_type::eof())
+                   ? traits_type::eof()
+                   : c;
     std::string saida;
     if (c2_) {
         c2_ = false;

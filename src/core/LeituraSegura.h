@@ -13,7 +13,6 @@ namespace drav {
 
 // Upper bounds per kind of inbound file: each is far above what a real file of its kind holds,
 // and far below what would exhaust memory or disk.
-inline constexpr std::uintmax_t kLimiteFolha = std::uintmax_t{256} << 20;
 inline constexpr std::uintmax_t kLimiteSaldo = std::uintmax_t{256} << 20;
 inline constexpr std::uintmax_t kLimiteRetorno = std::uintmax_t{256} << 20;
 inline constexpr std::uintmax_t kLimiteArquivoZip = std::uintmax_t{512} << 20;

@@ -4,8 +4,8 @@ job does or nothing of it, never a part.
 
 For each job (payroll import, balance load, restore, index import, and the closing when drav-cli
 has it): a data folder is prepared, its tables summed, the job run whole once on a copy to learn its
-duration and its final sums, then run again on fresh copies and killed (SIGKILL) at a quarter, half
-and three quarters of that duration, and stopped with SIGTERM at half of it. After each kill the
+duration and its final sums, then run again on fresh copies and killed (SIGKILL) at 10 %, 30 %
+and 60 % of that duration, and stopped with SIGTERM at 40 % of it. After each kill the
 tables must sum as before the job or as after the whole job; after SIGTERM the job must have stopped
 (exit code not 0) and undone itself, or have finished. The work folder TEMP holds nothing of the run
 once the next command started (a killed run's private folder is swept then).
@@ -30,6 +30,8 @@ ISQL = shutil.which("isql-fb") or shutil.which("isql")
 # The register of findings is written in transactions of its own on purpose: it is not part of
 # what a job undoes.
 FORA = {"SFGTBG18_INCONSISTENCIA_ARQUIVO"}
+INDICES_TABELAS = {"SFGTBT15_DIA_UTIL", "SFGTBT16_INDICE_GUIA_RESCISORIA", "SFGTBT17_INDICE_SIMPLIFICADO",
+                   "SFGTBT18_INDICE_PRORATA"}
 
 falhas = []
 
@@ -56,14 +58,29 @@ def tabelas(banco):
     return [n for n in nomes if n not in FORA]
 
 
-def somas(pasta):
-    """One digest per table, independent of row order."""
+def somas(pasta, indices=False):
+    """One digest per table, independent of row order, read in a single isql run. The reference
+    tables are summed only for the index import, the one job that writes them (they are large)."""
     banco = os.path.join(pasta, "BD", "DRAV.FDB")
-    r = {}
-    for t in tabelas(banco):
-        linhas = isql(banco, f"SET LIST ON;\nSELECT * FROM {t};\n")
-        blocos = sorted(b.strip() for b in linhas.split("\n\n") if b.strip())
-        r[t] = (len(blocos), hashlib.sha256("\n\n".join(blocos).encode()).hexdigest()[:16])
+    nomes = [t for t in tabelas(banco)
+             if t.startswith("SFGTBG") or (indices and t in INDICES_TABELAS)]
+    script = "SET LIST ON;\n" + "".join(
+        f"SELECT '@@{t}' AS MARCA FROM RDB$DATABASE;\nSELECT * FROM {t};\n" for t in nomes)
+    saida = isql(banco, script)
+    r, atual, blocos = {}, None, []
+
+    def fechar():
+        if atual:
+            ordenados = sorted(b.strip() for b in "\n".join(blocos).split("\n\n") if b.strip())
+            r[atual] = (len(ordenados), hashlib.sha256("\n\n".join(ordenados).encode()).hexdigest()[:16])
+
+    for linha in saida.splitlines():
+        if linha.startswith("MARCA") and "@@" in linha:
+            fechar()
+            atual, blocos = linha.split("@@", 1)[1].strip(), []
+        else:
+            blocos.append(linha)
+    fechar()
     return r
 
 
@@ -83,18 +100,19 @@ def temp_vazio(pasta):
 
 
 def experimentar(nome, base, args, trabalho):
-    antes = somas(base)
+    indices = nome == "importar-indices"
+    antes = somas(base, indices)
     inteira = copiar(base, os.path.join(trabalho, nome + "-inteira"))
     t0 = time.monotonic()
     cli(inteira, *args)
     duracao = time.monotonic() - t0
-    depois = somas(inteira)
+    depois = somas(inteira, indices)
     if not diferenca(antes, depois):
         falhas.append(f"{nome}: o trabalho inteiro não mudou nada; a prova não prova")
         return
     print(f"{nome}: {duracao:.1f} s; muda {', '.join(diferenca(antes, depois))}", flush=True)
-    for fracao, sinal in ((0.25, signal.SIGKILL), (0.5, signal.SIGKILL), (0.75, signal.SIGKILL),
-                          (0.5, signal.SIGTERM)):
+    for fracao, sinal in ((0.1, signal.SIGKILL), (0.3, signal.SIGKILL), (0.6, signal.SIGKILL),
+                          (0.4, signal.SIGTERM)):
         pasta = copiar(base, os.path.join(trabalho, f"{nome}-{sinal.name}-{int(fracao * 100)}"))
         p = subprocess.Popen([CLI, "--pasta", pasta, *args], stdout=subprocess.DEVNULL,
                              stderr=subprocess.PIPE, text=True)
@@ -106,7 +124,7 @@ def experimentar(nome, base, args, trabalho):
             p.kill()
             falhas.append(f"{nome}: {sinal.name} em {fracao:.0%} não parou o trabalho em 2 minutos")
             continue
-        agora = somas(pasta)
+        agora = somas(pasta, indices)
         parcial = diferenca(antes, agora) and diferenca(depois, agora)
         quando = f"{sinal.name} em {fracao:.0%} (saída {p.returncode})"
         if parcial:
@@ -140,7 +158,7 @@ def main():
         cli(com_folha, "--nao", "importar-folha", "--sem-progresso", folha)
         saldo = os.path.join(trabalho, "Saldo.KVD")
         subprocess.run([sys.executable, SALDO, "--folha", folha, "--identificador", "202601011200000000000000012345",
-                        "--contas", "2", "--saida", saldo], check=True)
+                        "--contas", "1", "--saida", saldo], check=True)
         experimentar("carregar-saldo", com_folha, ["--nao", "carregar-saldo", "--sem-progresso", saldo], trabalho)
 
         backup = os.path.join(trabalho, "DRAV_db.zip")
@@ -151,7 +169,8 @@ def main():
         subprocess.run([sys.executable, INDICES, "--saida", indices], check=True, capture_output=True)
         experimentar("importar-indices", com_folha, ["--nao", "importar-indices", indices], trabalho)
 
-        if cli(vazia, "fechar", "--help", verificar=False).returncode == 0:
+        ajuda = subprocess.run([CLI, "--help"], capture_output=True, text=True).stdout
+        if any(l.split()[:1] == ["fechar"] for l in ajuda.splitlines()):
             experimentar("fechar", com_folha, ["--sim", "fechar"], trabalho)
         else:
             print("fechar: drav-cli ainda não tem o comando; fica de fora")

@@ -50,6 +50,7 @@ bool TDadosConta::MesmoVinculo(const TDadosConta& o) const
 TArqCargaSaldo::TArqCargaSaldo(TDBUtils& sessao, IProgresso* progresso) : TArquivo(sessao), progresso_(progresso)
 {
     NumeroArquivo = 2;
+    LimiteTamanho = kLimiteSaldo;
 }
 
 TArqCargaSaldo::~TArqCargaSaldo() = default;
