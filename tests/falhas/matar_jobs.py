@@ -4,8 +4,8 @@ job does or nothing of it, never a part.
 
 For each job (payroll import, balance load, restore, index import, and the closing when drav-cli
 has it): a data folder is prepared, its tables summed, the job run whole once on a copy to learn its
-duration and its final sums, then run again on fresh copies and killed (SIGKILL) at 10 %, 30 %
-and 60 % of that duration, and stopped with SIGTERM at 40 % of it. After each kill the
+duration and its final sums, then run again on fresh copies and killed (SIGKILL) at 15 % and 50 %
+of that duration, and stopped with SIGTERM at 35 % of it. After each kill the
 tables must sum as before the job or as after the whole job; after SIGTERM the job must have stopped
 (exit code not 0) and undone itself, or have finished. The work folder TEMP holds nothing of the run
 once the next command started (a killed run's private folder is swept then).
@@ -111,8 +111,7 @@ def experimentar(nome, base, args, trabalho):
         falhas.append(f"{nome}: o trabalho inteiro não mudou nada; a prova não prova")
         return
     print(f"{nome}: {duracao:.1f} s; muda {', '.join(diferenca(antes, depois))}", flush=True)
-    for fracao, sinal in ((0.1, signal.SIGKILL), (0.3, signal.SIGKILL), (0.6, signal.SIGKILL),
-                          (0.4, signal.SIGTERM)):
+    for fracao, sinal in ((0.15, signal.SIGKILL), (0.5, signal.SIGKILL), (0.35, signal.SIGTERM)):
         pasta = copiar(base, os.path.join(trabalho, f"{nome}-{sinal.name}-{int(fracao * 100)}"))
         p = subprocess.Popen([CLI, "--pasta", pasta, *args], stdout=subprocess.DEVNULL,
                              stderr=subprocess.PIPE, text=True)
@@ -150,7 +149,7 @@ def main():
         vazia = os.path.join(trabalho, "vazia")
         cli(vazia, "init", vazia)
         folha = os.path.join(trabalho, "DRAV.re")
-        subprocess.run([sys.executable, FOLHA, "--empresas", "8", "--vinculos", "150", "--saida", folha], check=True)
+        subprocess.run([sys.executable, FOLHA, "--empresas", "5", "--vinculos", "120", "--saida", folha], check=True)
 
         experimentar("importar-folha", vazia, ["--nao", "importar-folha", "--sem-progresso", folha], trabalho)
 

@@ -83,6 +83,8 @@ private:
 
     TDBUtils& sessao_;
     std::filesystem::path pasta_;
+    std::filesystem::path extraidos_; // this run's private folder inside pasta_
+    bool falhaBanco_ = false;         // the last load failed in the database, not on a line
 };
 
 } // namespace drav

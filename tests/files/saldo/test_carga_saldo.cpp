@@ -238,7 +238,7 @@ TEST_F(CargaSaldo, CampoInvalidoRegistraCodigoENaoGravaAConta)
         {"CNPJ da empresa", 1, 86, "7", 21, 2, "01", 2},
         {"situação da empresa acima de 3", 1, 87, "04", 248, 2, "01", 2},
         {"empresa não localizada", 1, 87, "01", 439, 2, "01", 2},
-        {"sequência de 10000 invade os zeros", 1, 155, "010000", 13, 2, "01", 2},
+        {"zeros da empresa", 1, 120, "1", 13, 2, "01", 2},
         {"data contábil antiga", 1, 64, "31121966", 370, 2, "01", 2},
         {"PIS", 2, 115, "9", 109, 3, "02", 4},
         {"situação da conta", 2, 118, "05", 216, 3, "02", 4},
@@ -423,8 +423,8 @@ TEST_F(CargaSaldo, NumeroSequencialAlemDe9999NaoInvadeOsZeros)
     std::vector<std::string> linhas = Montar(ContasValidas());
     for (std::size_t i = 0; i < linhas.size(); ++i)
         linhas[i] = Trocar(linhas[i], 155, Num(static_cast<int64_t>(i + 9998), 6));
-    ASSERT_EQ(linhas[4].substr(0, 1), "1");
-    ASSERT_EQ(linhas[4].substr(154), "010002");
+    ASSERT_EQ(linhas[6].substr(0, 1), "1");
+    ASSERT_EQ(linhas[6].substr(154), "010004");
     {
         TArqCargaSaldo carga(*sessao);
         EXPECT_TRUE(Carregar(carga, linhas));
@@ -432,13 +432,13 @@ TEST_F(CargaSaldo, NumeroSequencialAlemDe9999NaoInvadeOsZeros)
         EXPECT_EQ(Contar("SFGTBG10_CONTA_EMPREGADO_FGTS"), 5);
     }
     // The zero area the sequence cannot reach is still checked.
-    linhas[4] = Trocar(linhas[4], 120, "7");
+    linhas[6] = Trocar(linhas[6], 120, "7");
     TArqCargaSaldo carga(*sessao);
     EXPECT_FALSE(Carregar(carga, linhas));
     const std::vector<Achado> a = Achados();
     ASSERT_EQ(a.size(), 1u);
     EXPECT_EQ(a[0].codigo, 13);
-    EXPECT_EQ(a[0].linha, 5);
+    EXPECT_EQ(a[0].linha, 7);
 }
 
 TEST_F(CargaSaldo, BancoQueFalhaAoGravarDesfazTudoEDizPorque)
