@@ -404,7 +404,7 @@ std::string TextoPeriodoProrata(TDateTime dataEdital, bool curto)
     const std::string inicio = "10/" + Zeros(c.mes, 2) + "/" + Zeros(c.ano, 4);
     const std::string fim = "09/" + Zeros(mesSeguinte, 2) + "/" + Zeros(anoSeguinte, 4);
     if (curto)
-        return inicio + " à " + fim;
+        return inicio + " a " + fim;
     return "(entre " + inicio + " e " + fim + ")";
 }
 

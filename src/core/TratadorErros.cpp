@@ -35,13 +35,23 @@ void GravarLogErro(const std::filesystem::path& pasta, const std::string& textoU
     }
 }
 
+namespace {
+
+// The embedded engine lets one program at a time open the file.
+bool BancoEmUso(const std::exception& e)
+{
+    return dynamic_cast<const EBancoDados*>(&e) && std::string(e.what()).find("already opened") != std::string::npos;
+}
+
+} // namespace
+
 std::string TTratadorExcecao::TextoUsuario(const std::exception& e)
 {
     if (dynamic_cast<const EConflitoBanco*>(&e))
         return e.what();
     if (dynamic_cast<const EBancoDados*>(&e)) {
-        // The embedded engine lets one program at a time open the file: say so plainly.
-        if (std::string(e.what()).find("already opened") != std::string::npos)
+        // Say so plainly: the engine's own text means nothing to the user.
+        if (BancoEmUso(e))
             return "Ocorreu um erro ao tentar acessar o banco de dados. O banco de dados está em uso por outro "
                    "programa (o DRAV ou o drav-cli): feche-o e tente de novo.";
         return "Ocorreu um erro ao tentar acessar o banco de dados.";
@@ -62,7 +72,8 @@ void TTratadorExcecao::TratarExcecao(const std::exception& e, const ContextoErro
     }
     const std::string texto = TextoUsuario(e);
     GravarLogErro(pasta_, texto, e, contexto);
-    const bool detalhe = mostrarDetalhe_ && !dynamic_cast<const EConflitoBanco*>(&e);
+    // A cause already told in plain words needs no engine text under it (the log keeps it).
+    const bool detalhe = mostrarDetalhe_ && !dynamic_cast<const EConflitoBanco*>(&e) && !BancoEmUso(e);
     apresentador_.MostrarErroSistema(detalhe ? texto + "\n" + MensagemEmUmaLinha(e) : texto, kTituloAplicacao);
 }
 

@@ -197,9 +197,9 @@ TEST(MesesEntre, AnosEMeses)
 
 TEST(TextoPeriodoProrata, FormasCurtaELonga)
 {
-    EXPECT_EQ(TextoPeriodoProrata(CodificarData(2024, 3, 15), true), "10/03/2024 à 09/04/2024");
+    EXPECT_EQ(TextoPeriodoProrata(CodificarData(2024, 3, 15), true), "10/03/2024 a 09/04/2024");
     EXPECT_EQ(TextoPeriodoProrata(CodificarData(2024, 3, 15), false), "(entre 10/03/2024 e 09/04/2024)");
-    EXPECT_EQ(TextoPeriodoProrata(CodificarData(2023, 12, 1), true), "10/12/2023 à 09/01/2024");
+    EXPECT_EQ(TextoPeriodoProrata(CodificarData(2023, 12, 1), true), "10/12/2023 a 09/01/2024");
     EXPECT_EQ(TextoPeriodoProrata(NullDate, true), "");
 }
 

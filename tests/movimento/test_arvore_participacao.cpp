@@ -487,7 +487,7 @@ TEST_F(Participacao, AberturaDaColeta)
         EXPECT_EQ(r.Codigo, c.codigo);
         EXPECT_EQ(r.Aberta, std::string(c.codigo).empty());
         if (r.Codigo == "0201") {
-            EXPECT_EQ(r.Argumento, "10/12/2026 à 09/01/2027");
+            EXPECT_EQ(r.Argumento, "10/12/2026 a 09/01/2027");
         }
     }
     EXPECT_EQ(pagamento, CodificarData(2026, 12, 15));

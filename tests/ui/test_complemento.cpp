@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTabBar>
+#include <QHeaderView>
 #include <QTest>
 
 #include <string>
@@ -121,6 +123,53 @@ TEST_F(JanelaComplemento, RefusalsShowTheTabsCodeAndStoreNothing)
     Digitar(*semRecolhimento, 1, "01", "2020", "100");
     EXPECT_EQ(roteiro.UltimoCodigo(), "430062");
     EXPECT_EQ(Contar(*sessao, "SFGTBG07_COMPLEMENTO_SALDO"), 0);
+}
+
+} // namespace
+} // namespace drav
+
+namespace drav {
+namespace {
+
+TEST_F(JanelaComplemento, AbreMostrandoAbasEColunasInteiras)
+{
+    auto f = Abrir(pagamento);
+    Digitar(*f, 1, "01", "2020", "1.000,00");
+    f->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+    QTabBar* abas = f->pgcTipos()->tabBar();
+    EXPECT_LE(abas->sizeHint().width(), f->pgcTipos()->width()) << "a tab title is cut";
+    QTableWidget* g = f->Grade(1);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_LE(g->columnViewportPosition(c) + g->horizontalHeader()->sectionSizeHint(c),
+                  g->viewport()->width() + 1)
+            << "column " << c;
+    const QByteArray pasta = qgetenv("DRAV_CAPTURAS");
+    if (!pasta.isEmpty())
+        f->grab().save(QString::fromUtf8(pasta) + "/complemento.png");
+}
+
+TEST_F(JanelaComplemento, FecharComCompetenciaDigitadaPergunta)
+{
+    auto f = Abrir(pagamento);
+    f->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+    f->cboMes()->setCurrentIndex(f->cboMes()->findText("01"));
+    f->edtRemuneracao()->setText("1.000,00");
+    // Roteiro says Yes to questions: the window closes, but only after asking.
+    roteiro.textos.clear();
+    f->reject();
+    ASSERT_EQ(roteiro.textos.size(), 1u);
+    EXPECT_NE(roteiro.textos[0].find("não foram salvas"), std::string::npos) << roteiro.textos[0];
+    EXPECT_FALSE(f->isVisible());
+    // Nothing typed: it closes without a word.
+    auto g = Abrir(pagamento);
+    g->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(g.get()));
+    roteiro.textos.clear();
+    g->reject();
+    EXPECT_TRUE(roteiro.textos.empty());
+    EXPECT_FALSE(g->isVisible());
 }
 
 } // namespace

@@ -389,3 +389,31 @@ TEST_F(FrameEmpregadoTeste, Captura)
 
 } // namespace
 } // namespace drav
+
+namespace drav {
+namespace {
+
+TEST_F(FrameEmpregadoTeste, OcorrenciaSaldoSoSeHabilitaQuandoAlguemAtende)
+{
+    TEmpregado t(*sessao);
+    PreencherTrabalhador(t, kPis, 1, kCnpjA);
+    ASSERT_TRUE(t.Incluir());
+    ASSERT_TRUE(frame->CarregarVinculo(1, kCnpjA, kPis, 1, CodificarData(2015, 3, 2)));
+    // Nobody lists the occurrences: the button stays off, also after Alterar > Cancelar.
+    EXPECT_FALSE(frame->btnOcorrenciaSaldo()->isEnabled());
+    QTest::mouseClick(frame->btnAlterar(), Qt::LeftButton);
+    QTest::mouseClick(frame->btnCancelar(), Qt::LeftButton);
+    ASSERT_FALSE(frame->Editando());
+    EXPECT_FALSE(frame->btnOcorrenciaSaldo()->isEnabled());
+    // With a listing connected the same way back enables it, and the click reaches the listing.
+    QSignalSpy pedido(frame.get(), &TfrmFuncionarios::ocorrenciaSaldoSolicitada);
+    QObject::connect(frame.get(), &TfrmFuncionarios::ocorrenciaSaldoSolicitada, frame.get(), [] {});
+    QTest::mouseClick(frame->btnAlterar(), Qt::LeftButton);
+    QTest::mouseClick(frame->btnCancelar(), Qt::LeftButton);
+    ASSERT_TRUE(frame->btnOcorrenciaSaldo()->isEnabled());
+    QTest::mouseClick(frame->btnOcorrenciaSaldo(), Qt::LeftButton);
+    EXPECT_EQ(pedido.count(), 1);
+}
+
+} // namespace
+} // namespace drav

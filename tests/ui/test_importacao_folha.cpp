@@ -2,6 +2,7 @@
 #include "core/Mensagens.h"
 #include "kit/ApresentadorTeste.h"
 #include "kit/BancoTeste.h"
+#include "kit/CadastroPadrao.h"
 #include "ui/progresso/ImportacaoFolha.h"
 
 #include <fstream>
@@ -60,6 +61,41 @@ TEST_F(ImportacaoJanelaTeste, ArquivoRecusadoNaoGravaNadaEOfereceAsInconsistenci
     sessao = std::move(ctx.sessao);
     EXPECT_EQ(Contar("SFGTBG04_VINCULO_EMPREGATICIO"), 0);
     EXPECT_GT(Contar("SFGTBG18_INCONSISTENCIA_ARQUIVO WHERE NU_ARQUIVO = 1"), 0);
+}
+
+} // namespace
+} // namespace drav
+
+namespace drav {
+namespace {
+
+TEST_F(ImportacaoJanelaTeste, FolhaDeOutroResponsavelPerguntaAntesDeTrocar)
+{
+    const std::string fixture = std::string(DRAV_FIXTURES) + "/folha/DRAV.re";
+    // Nobody registered yet, or the same responsible as the file's header: nothing to ask.
+    EXPECT_EQ(AvisoTrocaResponsavel(*sessao, fixture), "");
+    teste::CriarEstabelecimento(*sessao, 1, 99999990000180, "ESCRITORIO CONTABIL MODELO", "R");
+    EXPECT_EQ(AvisoTrocaResponsavel(*sessao, fixture), "");
+    sessao->ExecutarSQL("DELETE FROM SFGTBG02_EMPRESA");
+
+    // Another one typed in by hand: both are named, and No leaves the database as it was.
+    teste::CriarEstabelecimento(*sessao, 1, teste::kResponsavel, "ESCRITORIO DIGITADO", "R");
+    const std::string aviso = AvisoTrocaResponsavel(*sessao, fixture);
+    EXPECT_NE(aviso.find("ESCRITORIO CONTABIL MODELO (CNPJ 99.999.990/0001-80)"), std::string::npos) << aviso;
+    EXPECT_NE(aviso.find("ESCRITORIO DIGITADO (CNPJ 11.222.333/0001-81)"), std::string::npos) << aviso;
+
+    ContextoAplicacao ctx;
+    ctx.pasta = pasta;
+    ctx.sessao = std::move(sessao);
+    Respostas r;
+    r.respostas = {mrNo};
+    TMensagens m(ctx.sessao.get(), r);
+    EXPECT_FALSE(ExecutarImportacaoFolha(nullptr, ctx, m, QString::fromStdString(fixture)));
+    ASSERT_EQ(r.textos.size(), 1u);
+    EXPECT_EQ(r.textos[0], aviso);
+    sessao = std::move(ctx.sessao);
+    EXPECT_EQ(Contar("SFGTBG04_VINCULO_EMPREGATICIO"), 0);
+    EXPECT_EQ(Contar("SFGTBG02_EMPRESA"), 1);
 }
 
 } // namespace

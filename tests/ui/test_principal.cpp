@@ -22,6 +22,7 @@
 #include "ui/principal/TfrmSobre.h"
 
 #include <QAction>
+#include <QStatusBar>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +30,9 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSplitter>
+#include <QScreen>
+#include <QHeaderView>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTableWidget>
@@ -417,7 +421,13 @@ TEST_F(JanelaPrincipal, LocalizarEmpresaETrabalhador)
         EXPECT_EQ(l.grdResultado()->item(0, 0)->text(), "BRUNO LIMA");
         EXPECT_EQ(l.grdResultado()->item(0, 1)->text(), "120.00000.00-1");
         EXPECT_EQ(l.grdResultado()->item(0, 2)->text(), "02/03/2015");
+        // The employer tells namesakes apart; the grid shows a screenful of them.
+        ASSERT_NE(l.grdResultado()->item(0, 3), nullptr);
+        EXPECT_EQ(l.grdResultado()->item(0, 3)->text(), "ACME INDUSTRIA");
         EXPECT_TRUE(l.btnFechar()->isDefault());
+        l.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&l));
+        EXPECT_GE(l.grdResultado()->viewport()->height() / l.grdResultado()->verticalHeader()->defaultSectionSize(), 10);
         Capturar(l, "localizar");
         ASSERT_TRUE(janela->SelecionarLocalizado(l.Resultado()));
         EXPECT_EQ(janela->IndiceSelecionado(), Vinculo(cadastro.a[1]));
@@ -452,6 +462,34 @@ TEST_F(JanelaPrincipal, LocalizarEmpresaETrabalhador)
     }
 }
 
+TEST_F(JanelaPrincipal, TamanhosQueMostramTodoOConteudo)
+{
+    Abrir();
+    // Opened on this screen: inside it, and the tree has a fair share that grows with the window.
+    const QRect tela = janela->screen()->availableGeometry();
+    EXPECT_LE(janela->width(), tela.width());
+    EXPECT_LE(janela->height(), tela.height());
+    auto* divisor = janela->findChild<QSplitter*>("splPrincipal");
+    ASSERT_NE(divisor, nullptr);
+    for (const QSize tamanho : {QSize(1024, 768), QSize(1600, 1000)}) {
+        janela->resize(tamanho);
+        QApplication::processEvents();
+        const int arvore = divisor->sizes().value(0);
+        EXPECT_GE(arvore * 4, divisor->width()) << tamanho.width() << " wide: tree " << arvore;
+        // The link's dates show whole in the worker frame.
+        janela->SelecionarRegistro(Vinculo(cadastro.a[0]));
+        auto* abas = janela->frmFuncionarios()->findChild<QTabBar*>();
+        ASSERT_NE(abas, nullptr);
+        abas->setCurrentIndex(1);
+        QApplication::processEvents();
+        auto* admissao = janela->frmFuncionarios()->findChild<QLineEdit*>("edtAdmissao");
+        ASSERT_NE(admissao, nullptr);
+        EXPECT_GE(admissao->contentsRect().width(), admissao->fontMetrics().horizontalAdvance("02/03/2015"));
+        Capturar(*janela, tamanho.width() == 1024 ? "principal-1024x768-vinculo" : "principal-1600x1000-vinculo");
+        abas->setCurrentIndex(0);
+    }
+}
+
 TEST_F(JanelaPrincipal, AlteracaoDeNomePendenteDecididaNoCadastro)
 {
     const VinculoTeste& v = cadastro.a[0];
@@ -460,9 +498,22 @@ TEST_F(JanelaPrincipal, AlteracaoDeNomePendenteDecididaNoCadastro)
     Abrir();
     const int c = arvore->LocalizarVinculo(1, 1, NoAlteracao, v.admissao, v.pis, v.inscricao);
     ASSERT_GT(c, 0);
-    // No: the bank's name is adopted; the change node goes and the worker's node is shown.
-    ap.respostas = {mrNo};
+    // Reaching the node only shows the worker and says what is pending; nothing is asked yet.
+    ap.mostrados.clear();
     janela->SelecionarRegistro(c);
+    EXPECT_FALSE(ap.Mostrou("990301"));
+    EXPECT_EQ(janela->FrameAtual(), janela->frmFuncionarios());
+    EXPECT_TRUE(janela->statusBar()->currentMessage().contains("ANA PAULA SOUZA LIMA"));
+    // Cancel on the question: nothing changes, and the worker's own node is selected.
+    ap.respostas = {mrCancel};
+    QTest::keyClick(janela->tvCadastro(), Qt::Key_Return);
+    EXPECT_TRUE(ap.Mostrou("990301"));
+    EXPECT_EQ(arvore->LocalizarVinculo(1, 1, NoAlteracao, v.admissao, v.pis, v.inscricao), c);
+    EXPECT_EQ(janela->IndiceSelecionado(), Vinculo(v));
+    // No: the bank's name is adopted; the change node goes and the worker's node is shown.
+    janela->SelecionarRegistro(c);
+    ap.respostas = {mrNo};
+    QTest::keyClick(janela->tvCadastro(), Qt::Key_Return);
     EXPECT_TRUE(ap.Mostrou("990301"));
     EXPECT_EQ(arvore->LocalizarVinculo(1, 1, NoAlteracao, v.admissao, v.pis, v.inscricao), -1);
     const int i = Vinculo(v);
@@ -525,7 +576,7 @@ TEST_F(JanelaPrincipal, SobreESair)
         TfrmSobre sobre(Sessao(), ctx.DataEdital);
         EXPECT_EQ(sobre.windowTitle(), "Sobre o DRAV");
         EXPECT_TRUE(sobre.lblVersao()->text().startsWith(QString::fromUtf8("Versão ")));
-        EXPECT_EQ(sobre.lblVigencia()->text(), QString::fromUtf8("10/12/2026 à 09/01/2027"));
+        EXPECT_EQ(sobre.lblVigencia()->text(), QString::fromUtf8("10/12/2026 a 09/01/2027"));
         Capturar(sobre, "sobre");
     }
     std::filesystem::create_directories(pasta / "TEMP");

@@ -146,6 +146,8 @@ def gerar(empresas, vinculos, semente, complementos=True):
 
 
 def escrever(caminho, linhas):
+    pasta = os.path.dirname(os.path.abspath(caminho))
+    os.makedirs(pasta, exist_ok=True)
     with open(caminho, "wb") as f:
         for l in linhas:
             f.write(l.encode("cp1252") + b"\r\n")
@@ -282,11 +284,15 @@ def main():
     p.add_argument("--sql", help="also write the rows as a plain SQL script (the benchmark floor)")
     args = p.parse_args()
     linhas = gerar(args.empresas, args.vinculos, args.semente, not args.sem_complementos)
-    escrever(args.saida, linhas)
-    if args.mutacoes:
-        mutacoes(args.mutacoes, linhas)
-    if args.sql:
-        script_sql(args.sql, linhas)
+    try:
+        escrever(args.saida, linhas)
+        if args.mutacoes:
+            mutacoes(args.mutacoes, linhas)
+        if args.sql:
+            os.makedirs(os.path.dirname(os.path.abspath(args.sql)), exist_ok=True)
+            script_sql(args.sql, linhas)
+    except OSError as e:
+        sys.exit("gerar_folha: não foi possível gravar %s: %s" % (e.filename or args.saida, e.strerror))
 
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
 #include "Apoio.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <regex>
@@ -20,6 +21,29 @@ std::string Aparado(const std::string& s)
 }
 
 } // namespace
+
+std::string MotivoFalhaSistema(const std::error_code& erro)
+{
+    switch (erro.value()) {
+    case EACCES:
+    case EPERM:
+        return "sem permissão de escrita";
+    case EROFS:
+        return "o disco é somente leitura";
+    case ENOTDIR:
+        return "uma parte do caminho é um arquivo, não uma pasta";
+    case ENOENT:
+        return "o caminho não existe";
+    case ENOSPC:
+        return "não há espaço livre no disco";
+    case EEXIST:
+        return "já existe um arquivo com esse nome";
+    case ENAMETOOLONG:
+        return "o nome é longo demais";
+    default:
+        return "erro do sistema " + std::to_string(erro.value());
+    }
+}
 
 std::string Json(const std::string& texto)
 {

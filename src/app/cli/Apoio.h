@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <system_error>
 #include <utility>
 
 namespace drav::cli {
@@ -12,6 +13,9 @@ namespace drav::cli {
 std::string Json(const std::string& texto);
 // "dd/mm/yyyy" in quotes, or null for no date.
 std::string DataJson(TDateTime data);
+
+// Why the system refused a file or folder operation, in Portuguese (the system's own texts are English).
+std::string MotivoFalhaSistema(const std::error_code& erro);
 
 // A non-negative whole number; the usual punctuation of a typed CNPJ, CEI or PIS (". / -") is
 // accepted, anything else is refused with a message naming `o_que`.

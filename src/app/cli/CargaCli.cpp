@@ -5,6 +5,7 @@
 #include "core/Formatacao.h"
 #include "core/LeituraSegura.h"
 #include "core/Resultado.h"
+#include "reports/RelInconsistencia.h"
 
 #include <ostream>
 
@@ -54,17 +55,22 @@ void ProgressoTerminal::MarcarEtapa(int etapa)
 
 bool ProgressoTerminal::Cancelado() const { return InterrupcaoCancela::Pedida(); }
 
-std::vector<Achado> Achados(TDBUtils& sessao, int numeroArquivo)
+std::vector<Achado> Achados(TDBUtils& sessao, int numeroArquivo, TDateTime dataEdital)
 {
     std::vector<Achado> r;
     TInconsistencia inc(sessao);
     inc.FiltroArquivo = std::to_string(numeroArquivo);
     inc.ConsultarPorArquivo();
-    for (inc.Primeiro(); !inc.Eof(); inc.Proximo())
-        r.push_back({inc.Campo("NU_LINHA_ERRO").AsInteger(), Aparar(inc.Campo("CO_REGISTRO").AsString()),
-                     AparaDireita(inc.Campo("DE_CONTEUDO_CAMPO").AsString()),
-                     CompletarZeros(std::to_string(inc.Campo("NU_MENSAGEM").AsInteger()), 4),
-                     inc.Campo("DE_MENSAGEM").AsString()});
+    for (inc.Primeiro(); !inc.Eof(); inc.Proximo()) {
+        const int mensagem = inc.Campo("NU_MENSAGEM").AsInteger();
+        const std::string conteudo = AparaDireita(inc.Campo("DE_CONTEUDO_CAMPO").AsString());
+        // The listing's description starts with the code, which has its own column here.
+        std::string texto = DescricaoInconsistenciaCarga(mensagem, inc.Campo("DE_MENSAGEM").AsString(), conteudo,
+                                                         dataEdital);
+        texto.erase(0, texto.find(" - ") == std::string::npos ? 0 : texto.find(" - ") + 3);
+        r.push_back({inc.Campo("NU_LINHA_ERRO").AsInteger(), Aparar(inc.Campo("CO_REGISTRO").AsString()), conteudo,
+                     CompletarZeros(std::to_string(mensagem), 4), texto});
+    }
     return r;
 }
 

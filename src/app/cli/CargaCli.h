@@ -2,6 +2,7 @@
 // What the terminal commands that load a file share: the progress bar, Ctrl+C as the run's
 // cancel, and the findings of the inconsistency register printed as lines or JSON.
 #include "Comandos.h"
+#include "core/Datas.h"
 #include "files/Execucao.h"
 
 #include <csignal>
@@ -54,8 +55,9 @@ struct Achado {
     std::string registro, conteudo, codigo, texto;
 };
 
-// The register's rows of one file number, in the order they were recorded.
-std::vector<Achado> Achados(TDBUtils& sessao, int numeroArquivo);
+// The register's rows of one file number, in the order they were recorded; the texts' markers are
+// filled as the inconsistency listing fills them (the edital names the pro-rata window).
+std::vector<Achado> Achados(TDBUtils& sessao, int numeroArquivo, TDateTime dataEdital = NullDate);
 // One line per finding: line, record, code, text and [content].
 void ImprimirAchados(std::ostream& saida, const std::vector<Achado>& achados);
 // The findings as a JSON array.

@@ -1,4 +1,5 @@
 // Data folder commands: create one, and tell what is in it.
+#include "Apoio.h"
 #include "Comandos.h"
 
 #include "store/CriacaoBanco.h"
@@ -25,7 +26,14 @@ DRAV_COMANDO(RegistrarInit)
     sub->add_option("pasta", pasta, "Pasta a criar (padrão: --pasta, $DRAV_HOME ou ~/.local/share/drav)");
     sub->callback([&ctx] {
         const auto destino = drav::ResolverPastaDados(pasta.empty() ? ctx.pasta : pasta);
-        if (drav::CriarPastaDados(destino, drav::ResolverBanco(destino, ctx.banco)))
+        bool criou = false;
+        try {
+            criou = drav::CriarPastaDados(destino, drav::ResolverBanco(destino, ctx.banco));
+        } catch (const std::filesystem::filesystem_error& e) {
+            throw std::runtime_error("não foi possível criar a pasta de dados " + destino.string() + ": " +
+                                     drav::cli::MotivoFalhaSistema(e.code()) + ".");
+        }
+        if (criou)
             std::cout << "Pasta de dados criada: " << destino.string() << "\n";
         else
             std::cout << "A pasta de dados já estava completa: " << destino.string() << "\n";

@@ -36,6 +36,13 @@ TEntradaCalculo LerChave(const std::string& texto)
 
 std::string Data(TDateTime d) { return d > 0 ? DataParaTexto(d) : std::string(); }
 std::string MesAno(TDateTime d) { return d > 0 ? FormatarDataHora("mm/yyyy", d) : std::string(); }
+// The inscription as the key is typed: 14 digits for a CNPJ, 12 for a CEI.
+std::string Inscricao(const TEntradaCalculo& e)
+{
+    return CompletarZeros(std::to_string(e.Inscricao), e.TipoInscricao == 2 ? 12 : 14);
+}
+// A parcel the calculation stopped before has no base, so nothing falls due on any date.
+TDateTime DataDevida(const TParcela& p, bool calculado) { return calculado || p.Calculada ? p.DataDevida : NullDate; }
 
 struct Rotulo {
     TipoParcela tipo;
@@ -64,7 +71,7 @@ std::string TextoErro(ContextoCli& ctx, const TCalculo& c)
 
 void MostrarTexto(const TEntradaCalculo& e, const TCalculo& c, bool calculado, bool gravado)
 {
-    std::cout << "Vínculo:          " << e.TipoInscricao << ":" << e.Inscricao << ":"
+    std::cout << "Vínculo:          " << e.TipoInscricao << ":" << Inscricao(e) << ":"
               << CompletarZeros(std::to_string(e.Pis), 11) << ":" << e.Categoria << ":" << Data(e.DataAdmissao)
               << "\n"
               << "Empregador:       " << e.RazaoSocial << "\n"
@@ -78,7 +85,7 @@ void MostrarTexto(const TEntradaCalculo& e, const TCalculo& c, bool calculado, b
     for (const Rotulo& r : kParcelas) {
         const TParcela& p = c.Parcela(r.tipo);
         std::cout << PreencherEspacos(std::to_string(static_cast<int>(r.tipo)) + " " + r.descricao, 29, false)
-                  << PreencherEspacos(Data(p.DataDevida), 12, false)
+                  << PreencherEspacos(Data(DataDevida(p, calculado)), 12, false)
                   << PreencherEspacos(FormatarValor(p.ValorDeposito), 15, true)
                   << PreencherEspacos(FormatarValor(p.ValorJAM), 12, true)
                   << PreencherEspacos(FormatarValor(p.ValorContribuicao), 17, true)
@@ -97,7 +104,7 @@ void MostrarTexto(const TEntradaCalculo& e, const TCalculo& c, bool calculado, b
 void MostrarJson(const TEntradaCalculo& e, const TCalculo& c, bool calculado, bool gravado,
                  const std::string& mensagem)
 {
-    std::cout << "{\"vinculo\":{\"tipo_inscricao\":" << e.TipoInscricao << ",\"inscricao\":\"" << e.Inscricao
+    std::cout << "{\"vinculo\":{\"tipo_inscricao\":" << e.TipoInscricao << ",\"inscricao\":\"" << Inscricao(e)
               << "\",\"pis\":\"" << CompletarZeros(std::to_string(e.Pis), 11) << "\",\"categoria\":" << e.Categoria
               << ",\"admissao\":" << DataJson(e.DataAdmissao) << "},\"pagamento\":" << DataJson(e.DataPagamento)
               << ",\"edital\":" << DataJson(c.Edital()) << ",\"calculado\":" << (calculado ? "true" : "false")
@@ -108,7 +115,7 @@ void MostrarJson(const TEntradaCalculo& e, const TCalculo& c, bool calculado, bo
     for (const Rotulo& r : kParcelas) {
         const TParcela& p = c.Parcela(r.tipo);
         std::cout << (primeira ? "" : ",") << "{\"codigo\":" << static_cast<int>(r.tipo)
-                  << ",\"descricao\":" << Json(r.descricao) << ",\"data_devida\":" << DataJson(p.DataDevida)
+                  << ",\"descricao\":" << Json(r.descricao) << ",\"data_devida\":" << DataJson(DataDevida(p, calculado))
                   << ",\"competencia\":" << (p.Competencia > 0 ? Json(MesAno(p.Competencia)) : "null")
                   << ",\"contribuicao_devida\":" << (p.ContribuicaoDevida == 'S' ? "true" : "false")
                   << ",\"no_prazo\":" << (p.NoPrazo == 'S' ? "true" : "false")

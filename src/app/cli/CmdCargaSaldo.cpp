@@ -111,7 +111,7 @@ DRAV_COMANDO(RegistrarCarregarSaldo)
         ctx.codigoSaida = sucesso && !falhouConfirmacao ? 0 : 1;
         const std::vector<Achado> achados = sucesso || !r.Erro.empty() || codigo == "0396"
                                                 ? std::vector<Achado>{}
-                                                : Achados(sessao, InconsistenciaSaldo);
+                                                : Achados(sessao, InconsistenciaSaldo, ctx.Abrir().DataEdital);
         std::string mensagem;
         if (sucesso)
             mensagem = "Saldos rescisórios carregados.";

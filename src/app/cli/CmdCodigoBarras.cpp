@@ -72,8 +72,13 @@ DRAV_COMANDO(RegistrarCodigoBarras)
                     "Momento do campo livre \"DD/MM/AAAA HH:MM:SS\" (padrão: o relógio, após esperar um segundo)");
     sub->callback([&ctx] {
         using namespace drav;
-        if (o.inscricao.empty() || o.inscricao.size() > 14 || SoDigitos(o.inscricao) != o.inscricao)
-            throw std::invalid_argument("--inscricao: use até 14 dígitos");
+        // The bar code carries the inscription the guide is for: a number that is no CNPJ or CEI
+        // would print a guide nobody can pay.
+        if (SoDigitos(o.inscricao) != o.inscricao || (o.inscricao.size() != 14 && o.inscricao.size() != 12))
+            throw std::invalid_argument("--inscricao: informe o CNPJ (14 dígitos) ou o CEI (12 dígitos), só dígitos");
+        if (!(o.inscricao.size() == 14 ? ValidarCNPJ(o.inscricao) : ValidarCEI(o.inscricao)))
+            throw std::invalid_argument("--inscricao: " + std::string(o.inscricao.size() == 14 ? "CNPJ" : "CEI") +
+                                        " com dígito verificador inválido: " + o.inscricao);
         const int64_t inscricao = std::stoll(o.inscricao);
         const TDateTime recolhimento = cli::LerDataHora(o.recolhimento, false, "--recolhimento");
         const double valor = cli::LerValor(o.valor);

@@ -31,6 +31,9 @@ DRAV_COMANDO(RegistrarImportarFolha)
                     "Depois de importar, grava a solicitação de saldo rescisório dos trabalhadores importados "
                     "neste envelope (.KVD); sem ela, a pergunta é feita (--sim: pasta Arquivos/Solicitacao de Saldo)");
     sub->callback([&ctx] {
+        // Nothing was imported, so nothing is there to report on or to request balances for.
+        if (!std::filesystem::is_regular_file(arquivo))
+            throw std::runtime_error("arquivo de folha não encontrado: " + arquivo);
         ContextoAplicacao& a = ctx.Abrir();
         TDBUtils& sessao = *a.sessao;
         const TDescricaoProcesso& d = DescricaoProcesso(ProcessoFolha);
@@ -90,7 +93,7 @@ DRAV_COMANDO(RegistrarImportarFolha)
             return;
         }
         ctx.codigoSaida = r.Cancelado ? 130 : 1;
-        const std::vector<Achado> achados = r.Cancelado ? std::vector<Achado>{} : Achados(sessao, InconsistenciaFolha);
+        const std::vector<Achado> achados = r.Cancelado ? std::vector<Achado>{} : Achados(sessao, InconsistenciaFolha, a.DataEdital);
         const std::string mensagem = r.Cancelado                          ? std::string("Importação cancelada.")
                                      : r.MensagemResultado == "0396"      ? msg.Texto("990396")
                                      : !r.Erro.empty()                    ? msg.Texto("990250") + " " + r.Erro

@@ -30,7 +30,7 @@ DRAV_COMANDO(RegistrarVerificar)
         ->required()
         ->check(CLI::IsMember({"cnpj", "cei", "cpf", "pis"}));
     sub->add_option("numero", numero, "O número, com ou sem pontuação")->required();
-    sub->footer("Saída: \"valido\" (código 0) ou \"invalido\" (código 1).");
+    sub->footer("Saída: \"válido\" (código 0) ou \"inválido\" (código 1).");
     sub->callback([&ctx] {
         const std::string digitos = drav::cli::SemPontuacao(numero);
         bool valido;
@@ -41,7 +41,7 @@ DRAV_COMANDO(RegistrarVerificar)
             valido = drav::PisValido(digitos);
         else
             valido = tipo == "cnpj" ? drav::ValidarCNPJ(digitos) : drav::ValidarCEI(digitos);
-        std::cout << (valido ? "valido" : "invalido") << "\n";
+        std::cout << (valido ? "válido" : "inválido") << "\n";
         ctx.codigoSaida = valido ? 0 : 1;
     });
 }

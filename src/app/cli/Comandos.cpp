@@ -5,9 +5,124 @@
 
 #include <unistd.h>
 
+#include <cstring>
+
 #include <iostream>
+#include <regex>
 
 namespace drav::cli {
+
+namespace {
+
+struct Traducao {
+    const char* ingles;
+    const char* portugues;
+};
+
+const Traducao kTipos[] = {{"TEXT", "TEXTO"}, {"INT", "INTEIRO"}, {"UINT", "INTEIRO"}, {"FLOAT", "NÚMERO"}};
+const Traducao kRotulos[] = {{"Usage", "Uso"},
+                             {"OPTIONS", "OPÇÕES"},
+                             {"SUBCOMMAND", "SUBCOMANDO"},
+                             {"SUBCOMMANDS", "SUBCOMANDOS"},
+                             {"Positionals", "Argumentos"},
+                             {"REQUIRED", "OBRIGATÓRIO"},
+                             {"Needs", "Requer"},
+                             {"Excludes", "Exclui"},
+                             {"Env", "Ambiente"}};
+
+void PrepararSubcomandos(CLI::App& app)
+{
+    for (CLI::App* sub : app.get_subcommands({})) {
+        // Options the sub-command does not know go up to the program's own (--sim, --pasta...).
+        sub->fallthrough(true);
+        sub->group("Subcomandos");
+        sub->set_help_flag("-h,--help,--ajuda", "Mostra esta ajuda e sai");
+        PrepararSubcomandos(*sub);
+    }
+    for (CLI::Option* o : app.get_options()) {
+        if (o->get_group() == "Options")
+            o->group("Opções");
+        const std::string tipo = o->get_type_name();
+        for (const Traducao& t : kTipos) {
+            const std::size_t n = std::strlen(t.ingles);
+            if (tipo.rfind(t.ingles, 0) == 0 && (tipo.size() == n || tipo[n] == ':')) {
+                o->type_name(t.portugues + tipo.substr(n));
+                break;
+            }
+        }
+    }
+}
+
+// The first word the parser kept without a use: a mistyped sub-command.
+std::string PalavraSobrando(const CLI::App& app)
+{
+    for (const std::string& r : app.remaining(true))
+        if (!r.empty() && r[0] != '-')
+            return r;
+    return {};
+}
+
+} // namespace
+
+void PrepararAnalisador(CLI::App& app)
+{
+    auto f = app.get_formatter();
+    for (const Traducao& t : kRotulos)
+        f->label(t.ingles, t.portugues);
+    app.set_help_flag("-h,--help,--ajuda", "Mostra esta ajuda e sai");
+    app.footer("Use \"drav-cli SUBCOMANDO --ajuda\" para ver as opções de cada subcomando.");
+    PrepararSubcomandos(app);
+}
+
+std::string TextoErroAnalise(const CLI::App& app, const CLI::ParseError& e)
+{
+    const std::string nome = e.get_name();
+    const std::string msg = e.what();
+    std::smatch m;
+    if (nome == "RequiredError") {
+        if (msg == "A subcommand is required" || msg.rfind("Requires at least", 0) == 0) {
+            const std::string palavra = PalavraSobrando(app);
+            return palavra.empty() ? "falta o subcomando." : "subcomando desconhecido: " + palavra;
+        }
+        if (std::regex_match(msg, m, std::regex("(.*) is required"))) {
+            const std::string o = m[1];
+            return o.rfind('-', 0) == 0 ? "falta a opção obrigatória " + o : "falta o argumento obrigatório " + o;
+        }
+        if (std::regex_search(msg, m, std::regex("\\[(.*)\\]")))
+            return "use uma (e só uma) destas opções: " + std::string(m[1]);
+    }
+    if (nome == "ExtrasError" && std::regex_search(msg, m, std::regex("not expected: (.*)$")))
+        return "argumento não esperado: " + std::string(m[1]);
+    if (nome == "ConversionError") {
+        if (std::regex_match(msg, m, std::regex("Could not convert: (.*) = (.*)")))
+            return "valor inválido para " + std::string(m[1]) + ": " + std::string(m[2]);
+        if (std::regex_match(msg, m, std::regex("The value (.*) is not an allowed value for (.*)")))
+            return "valor inválido para " + std::string(m[2]) + ": " + std::string(m[1]);
+        if (std::regex_match(msg, m, std::regex("(.*): too many inputs for a flag")))
+            return std::string(m[1]) + " não recebe valor";
+        if (std::regex_match(msg, m, std::regex("(.*): Should be true/false or a number")))
+            return "valor inválido para " + std::string(m[1]);
+    }
+    if (nome == "ValidationError" && std::regex_match(msg, m, std::regex("([^:]*): (.*)"))) {
+        const std::string o = m[1], detalhe = m[2];
+        std::smatch d;
+        if (std::regex_match(detalhe, d, std::regex("(.*) not in \\{(.*)\\}")))
+            return "valor inválido para " + o + ": " + std::string(d[1]) + " (use: " + std::string(d[2]) + ")";
+        if (std::regex_match(detalhe, d, std::regex("(File|Directory|Path) does not exist: (.*)")))
+            return o + ": não existe: " + std::string(d[2]);
+        return "valor inválido para " + o + ": " + detalhe;
+    }
+    if (nome == "ArgumentMismatch") {
+        if (std::regex_search(msg, m, std::regex("arguments to (\\S+), got")) ||
+            std::regex_search(msg, m, std::regex("^([^:]+):")))
+            return "número de valores errado para " + std::string(m[1]);
+    }
+    if (nome == "ExcludesError" && std::regex_match(msg, m, std::regex("(.*) excludes (.*)")))
+        return std::string(m[1]) + " e " + std::string(m[2]) + " não podem ser usadas juntas";
+    if (nome == "RequiresError" && std::regex_match(msg, m, std::regex("(.*) requires (.*)")))
+        return std::string(m[1]) + " exige " + std::string(m[2]);
+    return "linha de comando inválida (" + msg + ")";
+}
 
 std::vector<Registrador>& Registradores()
 {
@@ -56,8 +171,17 @@ ContextoAplicacao& ContextoCli::Abrir()
         tratador = std::make_unique<TTratadorExcecao>(novo->pasta, apresentador);
         tratador->MostrarDetalhe(true);
     }
-    if (!Conectar(*novo, apresentador, *tratador, [](TDBUtils& s) { VerificarVersaoBanco(s); }))
+    if (!Conectar(*novo, apresentador, *tratador, [](TDBUtils& s) { VerificarVersaoBanco(s); })) {
+        // Most often the folder is simply not the one meant: name it and the way to make one.
+        if (!std::filesystem::exists(novo->pasta / "ZOLT.ini"))
+            std::cerr << (std::filesystem::is_directory(novo->pasta) ? "A pasta de dados " + novo->pasta.string() +
+                                                                           " não tem o arquivo ZOLT.ini."
+                                                                     : "A pasta de dados " + novo->pasta.string() +
+                                                                           " não existe.")
+                      << "\nIndique outra pasta com --pasta DIR (ou $DRAV_HOME), ou crie esta com: drav-cli init "
+                      << novo->pasta.string() << "\n";
         throw EAbortarSilencioso();
+    }
     tratador->DefinirSessao(novo->sessao.get());
     app = std::move(novo);
     return *app;

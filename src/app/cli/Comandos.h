@@ -49,6 +49,12 @@ struct ContextoCli {
 };
 
 using Registrador = std::function<void(CLI::App&, ContextoCli&)>;
+
+// After every sub-command is registered: help texts in Portuguese, and the global options
+// (--sim, --nao, --pasta, --json...) taken before or after the sub-command, for every sub-command.
+void PrepararAnalisador(CLI::App& app);
+// What the parser refused, in Portuguese, naming the option or word at fault.
+std::string TextoErroAnalise(const CLI::App& app, const CLI::ParseError& e);
 std::vector<Registrador>& Registradores();
 
 struct RegistroComando {

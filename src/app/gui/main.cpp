@@ -18,6 +18,7 @@
 #include "ui/progresso/ImportacaoFolha.h"
 #include "ui/solicitacao/TfrmSolicitacaoSaldo.h"
 #include "ui/principal/TfrmPrincipal.h"
+#include "ui/comum/Traducao.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -107,6 +108,7 @@ int main(int argc, char** argv)
     app.setApplicationName(QString::fromUtf8(drav::kTituloAplicacao));
     app.setApplicationDisplayName(QString::fromUtf8(drav::kTituloAplicacao));
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    drav::InstalarTraducoesQt();
     TratarSinaisDeTermino(app, sinais);
 
     QCommandLineParser args;
@@ -145,6 +147,7 @@ int main(int argc, char** argv)
     try {
         if (!drav::ExisteEmpresa(*ctx.sessao)) {
             drav::ServicosEntrada servicos;
+            servicos.pastaArquivos = QString::fromStdString((ctx.pasta / "Arquivos").string());
             servicos.existeEmpresa = [&ctx] { return drav::ExisteEmpresa(*ctx.sessao); };
             drav::LigarCadastroResponsavel(servicos, *ctx.sessao, mensagens);
             servicos.importarFolha = [&ctx, &mensagens](const QString& arquivo) {
@@ -162,7 +165,8 @@ int main(int argc, char** argv)
         drav::TArvore arvore(*ctx.sessao, ctx.DataPagamentoRecolhimento);
         drav::TfrmPrincipal principal(ctx, mensagens, arvore, &tratador);
         principal.DefinirComando("actImportarFolha", [&] {
-            QFileDialog dlg(&principal, QString::fromUtf8("Selecione o arquivo de DRAV para importação"));
+            QFileDialog dlg(&principal, QString::fromUtf8("Selecione o arquivo de DRAV para importação"),
+                            QString::fromStdString((ctx.pasta / "Arquivos").string()));
             dlg.setNameFilter(QString::fromUtf8("Arquivo de importação DRAV (DRAV.re)"));
             dlg.selectFile("DRAV.re");
             dlg.setFileMode(QFileDialog::ExistingFile);

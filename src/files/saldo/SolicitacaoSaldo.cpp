@@ -155,7 +155,8 @@ bool TSolicitacaoSaldoRecisorio::GerarSolicitacao(const TArrRegRegistro& registr
     // One reading of the server's clock dates the file and makes its identifier.
     const TDateTime agora = DataServidor(Sessao(), true);
     const std::string identificador = MontarLinhas(registros, agora);
-    protocolo_->DataGeracao = SomenteData(agora);
+    // With its time: two requests of one day must be told apart in the sent-files window.
+    protocolo_->DataGeracao = agora;
 
     if (!RegistrarSolicitacao(identificador, caminho.string(), registros)) {
         Linhas.clear();

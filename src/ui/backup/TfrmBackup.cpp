@@ -61,7 +61,7 @@ void TfrmBackup::btnAvancarClick()
         arquivo += ".zip";
     const fs::path temp = pasta / "TEMP";
     if (!CriarPastaSeFaltar(temp)) {
-        mensagens_.Mensagem("990227", mtInformation, Botoes::OK);
+        mensagens_.Mensagem("990227", mtError, Botoes::OK);
         return;
     }
 
@@ -86,7 +86,7 @@ void TfrmBackup::btnAvancarClick()
     if (!ctx_.sessao->Conectado())
         return;
     if (!gerado) {
-        mensagens_.Mensagem("990107", mtInformation, Botoes::OK);
+        mensagens_.Mensagem("990107", mtError, Botoes::OK);
         return;
     }
     mensagens_.Mensagem("990252", mtInformation, Botoes::OK);

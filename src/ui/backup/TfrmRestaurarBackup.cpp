@@ -69,7 +69,7 @@ void TfrmRestaurarBackup::btnAvancarClick()
     Habilitar(false);
     std::error_code ec;
     if (!fs::is_regular_file(arquivo, ec)) {
-        mensagens_.Mensagem("990251", mtInformation, Botoes::OK);
+        mensagens_.Mensagem("990251", mtError, Botoes::OK);
         return;
     }
 
@@ -87,7 +87,7 @@ void TfrmRestaurarBackup::btnAvancarClick()
                 (r.CodigoMensagem.empty() ? std::string() : mensagens_.Texto("99" + r.CodigoMensagem) + "\n") +
                     r.Motivo);
         else
-            mensagens_.Mensagem("99" + r.CodigoMensagem, mtInformation, Botoes::OK);
+            mensagens_.Mensagem("99" + r.CodigoMensagem, mtError, Botoes::OK);
         return;
     }
 

@@ -137,6 +137,7 @@ void TfrmFuncionarios::MontarPaginaTrabalhador(QWidget* p)
     g->addWidget(edtSerieCtps_, 4, 3);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
+    TabulacaoPorGrade(g);
     g->setRowStretch(5, 1);
     connect(edtPis_, &QLineEdit::editingFinished, this, &TfrmFuncionarios::edtPisExit);
 }
@@ -219,6 +220,7 @@ void TfrmFuncionarios::MontarPaginaVinculo(QWidget* p)
     g->addWidget(conta, l++, 0, 1, 4);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
+    TabulacaoPorGrade(g);
     g->setRowStretch(l, 1);
 }
 
@@ -263,6 +265,7 @@ void TfrmFuncionarios::MontarPaginaRescisao(QWidget* p)
     g->addWidget(saldo, l++, 0, 1, 3);
     g->setColumnStretch(2, 1);
     g->setRowStretch(l, 1);
+    TabulacaoPorGrade(g);
 }
 
 void TfrmFuncionarios::PrepararCombos()

@@ -6,8 +6,11 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QStyle>
 #include <QRegularExpressionValidator>
 #include <QVariant>
+
+#include <algorithm>
 
 namespace drav::trabalhador {
 
@@ -17,7 +20,11 @@ QLineEdit* CampoData(QWidget* pai, const char* nome)
     e->setObjectName(nome);
     e->setInputMask("99/99/9999;_");
     e->setProperty(kTipoCampo, "data");
-    e->setMaximumWidth(110);
+    // Wide enough for the whole date in the font in use: a narrow window must not cut "03/2010".
+    const int largura = e->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) +
+                        2 * e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 12;
+    e->setMinimumWidth(largura);
+    e->setMaximumWidth(std::max(110, largura));
     return e;
 }
 

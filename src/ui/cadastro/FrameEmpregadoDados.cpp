@@ -12,6 +12,7 @@
 #include "ui/cadastro/CamposCadastro.h"
 #include "ui/cadastro/FrameEmpregadoCampos.h"
 
+#include <QMetaMethod>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -299,7 +300,9 @@ void TfrmFuncionarios::TravarChave(bool travar)
 void TfrmFuncionarios::AtualizarBotoes()
 {
     const bool fechado = carregado_ && trabalhador_->Vinculo().EstadoMovimento >= EstadoFechado;
-    btnOcorrencia_->setEnabled(carregado_ && !fechado && !Editando());
+    // Enabled only where a listing answers the button: a button that does nothing reads as broken.
+    const bool ouvido = isSignalConnected(QMetaMethod::fromSignal(&TfrmFuncionarios::ocorrenciaSaldoSolicitada));
+    btnOcorrencia_->setEnabled(ouvido && carregado_ && !fechado && !Editando());
     if (!Editando()) {
         btnAlterar()->setEnabled(carregado_ && !fechado);
         btnExcluir()->setEnabled(carregado_);

@@ -1,6 +1,7 @@
 #include "ui/cadastro/TFramePadrao.h"
 
 #include "core/Mensagens.h"
+#include "ui/comum/Protecao.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -58,13 +59,19 @@ TFramePadrao::TFramePadrao(const QString& titulo, TMensagens& mensagens, QWidget
 
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
     connect(esc, &QShortcut::activated, this, [this] {
+        // Esc in an open list closes the list, never the record being typed.
+        if (FecharPopupAberto())
+            return;
         if (btnCancelar_->isVisible() && btnCancelar_->isEnabled())
             btnCancelar_->click();
+    });
+    connect(btnCancelar_, &QPushButton::clicked, this, [this] {
+        if (ConfirmarDescarte())
+            btnCancelarClick();
     });
     connect(btnAlterar_, &QPushButton::clicked, this, &TFramePadrao::btnAlterarClick);
     connect(btnExcluir_, &QPushButton::clicked, this, &TFramePadrao::btnExcluirClick);
     connect(btnSalvar_, &QPushButton::clicked, this, &TFramePadrao::btnSalvarClick);
-    connect(btnCancelar_, &QPushButton::clicked, this, &TFramePadrao::btnCancelarClick);
     corpo_->setEnabled(false);
 }
 
@@ -85,6 +92,11 @@ void TFramePadrao::LimparCampos()
 void TFramePadrao::EntrarEdicao(bool editando)
 {
     editando_ = editando;
+    alterado_ = false;
+    if (editando && !camposLigados_) {
+        AoAlterarCampos(corpo_, this, [this] { MarcarAlterado(); });
+        camposLigados_ = true;
+    }
     btnAlterar_->setVisible(!editando);
     btnAlterar_->setEnabled(!editando);
     btnExcluir_->setVisible(!editando);
@@ -125,6 +137,11 @@ void TFramePadrao::SalvarConfirmando(const std::string& prefixo, const std::func
         return;
     mensagens_.AvisarOperacao(prefixo, modo == meInclusao ? 0 : 1);
     TFramePadrao::btnSalvarClick();
+}
+
+bool TFramePadrao::ConfirmarDescarte()
+{
+    return !Alterado() || PerguntarDescarte(mensagens_.Apresentador());
 }
 
 void TFramePadrao::btnCancelarClick()

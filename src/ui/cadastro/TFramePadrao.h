@@ -36,6 +36,11 @@ public:
     // Swaps the button pairs, unlocks the fields while editing and tells the window.
     void EntrarEdicao(bool editando);
     bool Editando() const { return editando_; }
+    // True when the user typed, chose or ticked something since the edit began.
+    bool Alterado() const { return editando_ && alterado_; }
+    // Before anything throws the typed record away: true when nothing was changed or the user
+    // agrees to lose the changes. The Cancelar button and Esc ask it before btnCancelarClick.
+    bool ConfirmarDescarte();
 
     // Inside the first-use wizard the wizard's own buttons drive the frame.
     void OcultarBotoes(bool ocultar);
@@ -54,6 +59,7 @@ protected slots:
     virtual void btnSalvarClick();
     virtual void btnCancelarClick();
     virtual void btnExcluirClick() {}
+    void MarcarAlterado() { alterado_ = true; }
 
 protected:
     // The widget that holds the fields of the subclass.
@@ -76,6 +82,8 @@ private:
     QPushButton* btnSalvar_ = nullptr;
     QPushButton* btnCancelar_ = nullptr;
     bool editando_ = false;
+    bool alterado_ = false;
+    bool camposLigados_ = false;
 };
 
 } // namespace drav

@@ -1,6 +1,8 @@
 #include "ui/cadastro/TfrmEmpresas.h"
 
 #include "core/Conversao.h"
+#include "core/DBUtils.h"
+#include "core/Resultado.h"
 #include "core/Formatacao.h"
 #include "core/Mensagens.h"
 #include "model/Empresa.h"
@@ -14,10 +16,27 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
+#include <QAbstractItemView>
+#include <QStyledItemDelegate>
 
 namespace drav {
 
 namespace {
+
+// The activity list shows each code with its description; the field itself keeps the code.
+class TDelegadoDescricao : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* opcao, const QModelIndex& indice) const override
+    {
+        QStyledItemDelegate::initStyleOption(opcao, indice);
+        const QString descricao = indice.data(Qt::ToolTipRole).toString();
+        if (!descricao.isEmpty())
+            opcao->text += QStringLiteral(" - ") + descricao;
+    }
+};
 const char* const kPrefixo = "10";
 } // namespace
 
@@ -55,12 +74,22 @@ TfrmEmpresas::TfrmEmpresas(TDBUtils& sessao, TMensagens& mensagens, QWidget* par
     g->addWidget(cmbFpas_, 6, 3);
     g->addWidget(rotulo("Simples:"), 7, 0);
     g->addWidget(cmbSimples_, 7, 1, 1, 3);
+    lblCnae_ = new QLabel(c);
+    lblCnae_->setObjectName("lblCnae");
+    lblCnae_->setWordWrap(true);
+    g->addWidget(rotulo("Atividade:"), 8, 0);
+    g->addWidget(lblCnae_, 8, 1, 1, 3);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
-    g->setRowStretch(8, 1);
+    g->setRowStretch(9, 1);
+    TabulacaoPorGrade(g);
     TAvancoFoco::Instalar(c);
 
     connect(campos_.inscricao, &QLineEdit::editingFinished, this, &TfrmEmpresas::edtInscricaoExit);
+    connect(cmbCnae_, &QComboBox::currentTextChanged, this, [this](const QString& codigo) {
+        const int i = cmbCnae_->findText(codigo);
+        lblCnae_->setText(i >= 0 ? cmbCnae_->itemData(i, Qt::ToolTipRole).toString() : QString());
+    });
 }
 
 TfrmEmpresas::~TfrmEmpresas() = default;
@@ -76,6 +105,16 @@ void TfrmEmpresas::PrepararCombos()
     PreencherCombo(sessao_, cmbSimples_,
                    "SELECT NU_SIMPLES || ' - ' || DE_SIMPLES AS ITEM, NU_SIMPLES FROM SFGTBT02_TIPO_OPCAO_SIMPLES "
                    "ORDER BY NU_SIMPLES");
+    // A code alone says nothing to the clerk: the list and the label below show what it means.
+    auto r = sessao_.AbrirConsulta("SELECT Cast(NU_IBGE AS CHAR(7)) AS NU_IBGE, DE_ATIVIDADE FROM "
+                                   "SFGTBT03_ATIVIDADE_CNAE_NIVEL_5");
+    for (; !r->Eof(); r->Next()) {
+        const int i = cmbCnae_->findText(QString::fromStdString(CompletarZeros(Aparar(r->Field(0).AsString()), 7)));
+        if (i >= 0)
+            cmbCnae_->setItemData(i, QString::fromStdString(Aparar(r->Field(1).AsString())), Qt::ToolTipRole);
+    }
+    cmbCnae_->setItemDelegate(new TDelegadoDescricao(cmbCnae_));
+    cmbCnae_->view()->setMinimumWidth(520);
     cmbCnae_->setEditText(QString());
     combosProntos_ = true;
 }

@@ -7,6 +7,7 @@
 #include <memory>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 
 namespace drav {
@@ -78,6 +79,7 @@ private:
     qint64 numeroCarregado_ = 0;
     CamposEstabelecimento campos_;
     QComboBox* cmbCnae_ = nullptr;
+    QLabel* lblCnae_ = nullptr; // the chosen activity's description
     QComboBox* cmbFpas_ = nullptr;
     QComboBox* cmbSimples_ = nullptr;
 };

@@ -42,6 +42,7 @@ TfrmResponsavel::TfrmResponsavel(TDBUtils& sessao, TMensagens& mensagens, QWidge
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
     g->setRowStretch(8, 1);
+    TabulacaoPorGrade(g);
     TAvancoFoco::Instalar(c);
 }
 

@@ -5,6 +5,8 @@
 #include "core/Excecoes.h"
 #include "core/Formatacao.h"
 #include "core/Mensagens.h"
+#include "ui/comum/Geometria.h"
+#include "ui/comum/Protecao.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -15,8 +17,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace drav {
 
@@ -44,6 +49,7 @@ TfrmComplementoSaldo::TfrmComplementoSaldo(TDBUtils& sessao, const ITabelasIndic
     : QDialog(parent), sessao_(sessao), tabelas_(tabelas), edital_(edital), pagamento_(pagamento),
       mensagens_(mensagens), chave_(chave)
 {
+    setObjectName("frmComplementoSaldo");
     setWindowTitle(QStringLiteral("Complemento de Saldo"));
     auto* layout = new QVBoxLayout(this);
 
@@ -56,6 +62,9 @@ TfrmComplementoSaldo::TfrmComplementoSaldo(TDBUtils& sessao, const ITabelasIndic
         g->setSelectionMode(QAbstractItemView::SingleSelection);
         g->verticalHeader()->hide();
         g->horizontalHeader()->setStretchLastSection(true);
+        g->horizontalHeader()->setMinimumSectionSize(120);
+        g->setColumnWidth(0, 120);
+        g->setColumnWidth(1, 160);
         grades_[static_cast<std::size_t>(t)] = g;
         pgcTipos_->addTab(g, QString::fromUtf8(kTitulosTipos[t]));
     }
@@ -95,8 +104,10 @@ TfrmComplementoSaldo::TfrmComplementoSaldo(TDBUtils& sessao, const ITabelasIndic
 
     connect(btnIncluir_, &QPushButton::clicked, this, &TfrmComplementoSaldo::btnIncluirClick);
     connect(btnExcluir_, &QPushButton::clicked, this, &TfrmComplementoSaldo::btnExcluirClick);
-    connect(btnFechar_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnFechar_, &QPushButton::clicked, this, &TfrmComplementoSaldo::reject);
 
+    // Every tab title and the three columns show whole.
+    LembrarGeometria(this, QSize(std::max(620, pgcTipos_->tabBar()->sizeHint().width() + 40), 460));
     Carregar();
 }
 
@@ -170,6 +181,15 @@ void TfrmComplementoSaldo::btnIncluirClick()
     cboAno_->setCurrentIndex(0);
     edtRemuneracao_->clear();
     mensagens_.Mensagem(Prefixo() + "0078", mtInformation, Botoes::OK);
+}
+
+void TfrmComplementoSaldo::reject()
+{
+    const bool digitado = cboMes_->currentIndex() > 0 || cboAno_->currentIndex() > 0 ||
+                          !edtRemuneracao_->text().trimmed().isEmpty();
+    if (FecharPopupAberto() || (digitado && !PerguntarDescarte(mensagens_.Apresentador())))
+        return;
+    QDialog::reject();
 }
 
 void TfrmComplementoSaldo::btnExcluirClick()

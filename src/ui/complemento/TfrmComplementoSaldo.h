@@ -57,6 +57,8 @@ public:
     std::string TipoAtual() const;
     // Reads the link's complements again into the three grids.
     void Carregar();
+    // Fechar, Esc and the title bar's close: a competence typed but not yet included is asked about.
+    void reject() override;
 
 private slots:
     void btnIncluirClick();

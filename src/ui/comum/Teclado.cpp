@@ -2,10 +2,14 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpressionValidator>
+
+#include <algorithm>
+#include <vector>
 
 namespace drav {
 
@@ -22,6 +26,41 @@ bool Digitavel(const QKeyEvent& t)
         return false;
     const QString s = t.text();
     return !s.isEmpty() && s.at(0).isPrint();
+}
+
+// The control the last full field sent the focus to, until the next key or focus change. A Tab
+// typed right then is the user's habit of leaving the full field by hand: it is already left.
+QPointer<QWidget> g_avancado;
+
+class TTabAposAvanco : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* alvo, QEvent* evento) override
+    {
+        if (evento->type() != QEvent::KeyPress || !g_avancado)
+            return false;
+        const auto* tecla = static_cast<QKeyEvent*>(evento);
+        if (alvo != g_avancado.data())
+            return false;
+        g_avancado.clear();
+        return tecla->key() == Qt::Key_Tab && !(tecla->modifiers() & ~Qt::KeypadModifier);
+    }
+};
+
+void LembrarAvanco(QWidget* destino)
+{
+    static TTabAposAvanco* filtro = nullptr;
+    if (!filtro) {
+        filtro = new TTabAposAvanco(qApp);
+        qApp->installEventFilter(filtro);
+        QObject::connect(qApp, &QApplication::focusChanged, filtro, [](QWidget*, QWidget* agora) {
+            if (agora != g_avancado.data())
+                g_avancado.clear();
+        });
+    }
+    g_avancado = destino;
 }
 
 } // namespace
@@ -68,10 +107,55 @@ void AvancarFoco(QWidget* controle, const QKeyEvent& tecla)
     QMetaObject::invokeMethod(
         controle,
         [alvo] {
-            if (alvo && alvo->hasFocus())
+            if (alvo && alvo->hasFocus()) {
                 FocarProximo(alvo);
+                if (QApplication::focusWidget() != alvo.data())
+                    LembrarAvanco(QApplication::focusWidget());
+            }
         },
         Qt::QueuedConnection);
+}
+
+namespace {
+
+// The fields of a grid in reading order; a box inside the grid brings its own fields in its place.
+std::vector<QWidget*> CamposEmOrdem(QGridLayout* grade)
+{
+    struct Posicao {
+        int linha, coluna;
+        std::vector<QWidget*> campos;
+    };
+    std::vector<Posicao> posicoes;
+    for (int i = 0; i < grade->count(); ++i) {
+        QWidget* w = grade->itemAt(i)->widget();
+        if (!w)
+            continue;
+        Posicao p{0, 0, {}};
+        int linhas = 0, colunas = 0;
+        grade->getItemPosition(i, &p.linha, &p.coluna, &linhas, &colunas);
+        if (w->focusPolicy() & Qt::TabFocus)
+            p.campos.push_back(w);
+        else if (auto* interna = qobject_cast<QGridLayout*>(w->layout()))
+            p.campos = CamposEmOrdem(interna);
+        if (!p.campos.empty())
+            posicoes.push_back(std::move(p));
+    }
+    std::stable_sort(posicoes.begin(), posicoes.end(), [](const Posicao& a, const Posicao& b) {
+        return a.linha != b.linha ? a.linha < b.linha : a.coluna < b.coluna;
+    });
+    std::vector<QWidget*> r;
+    for (const Posicao& p : posicoes)
+        r.insert(r.end(), p.campos.begin(), p.campos.end());
+    return r;
+}
+
+} // namespace
+
+void TabulacaoPorGrade(QGridLayout* grade)
+{
+    const std::vector<QWidget*> campos = CamposEmOrdem(grade);
+    for (std::size_t i = 1; i < campos.size(); ++i)
+        QWidget::setTabOrder(campos[i - 1], campos[i]);
 }
 
 void AvancarFoco(const QKeyEvent& tecla) { AvancarFoco(QApplication::focusWidget(), tecla); }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 
+class QGridLayout;
 class QKeyEvent;
 class QLineEdit;
 class QWidget;
@@ -20,11 +21,16 @@ bool TeclaCompletaControle(QWidget* controle, const QKeyEvent& tecla);
 
 // For key-press handlers: when the key completes the focused control of the active window, focus
 // moves to the next control in tab order — after the key has reached the control, so the last
-// character still lands where it was typed.
+// character still lands where it was typed. A Tab typed right after such a move is swallowed:
+// the user leaving the full field by habit must not skip the next one.
 void AvancarFoco(const QKeyEvent& tecla);
 void AvancarFoco(QWidget* controle, const QKeyEvent& tecla);
 // Gives the focus to the next control of the window that takes it with the Tab key.
 void FocarProximo(QWidget* atual);
+
+// Tab walks the grid's fields as they are read: row by row, left to right, whatever order they
+// were created in.
+void TabulacaoPorGrade(QGridLayout* grade);
 
 // The same as an event filter over every line edit and combo box inside a window.
 class TAvancoFoco : public QObject {

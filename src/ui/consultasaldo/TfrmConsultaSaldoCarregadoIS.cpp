@@ -18,6 +18,8 @@
 #include "ui/comum/Grades.h"
 #include "ui/relatorios/Relatorios.h"
 
+#include <QScreen>
+#include <QScrollBar>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -30,6 +32,8 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+
+#include <algorithm>
 
 namespace drav {
 
@@ -70,6 +74,23 @@ QString TextoInscricao(int tipo, int64_t numero)
 }
 
 int64_t Int64De(const QTreeWidgetItem* linha, int coluna) { return linha->data(coluna, kValor).toLongLong(); }
+
+// The stretched name column only gets what the others leave: widen the window (up to the
+// screen) until every visible column, the bank's name included, shows whole.
+void MostrarColunasInteiras(QTreeWidget* g)
+{
+    int necessario = 0;
+    for (int c = 0; c < g->columnCount(); ++c)
+        if (!g->isColumnHidden(c))
+            necessario += std::max(g->sizeHintForColumn(c), g->header()->sectionSizeHint(c)) + 12;
+    // The tabs' and the dialog's margins around the grid.
+    const int largura = necessario + g->verticalScrollBar()->sizeHint().width() + 60;
+    QWidget* janela = g->window();
+    if (!janela || largura <= janela->width())
+        return;
+    const QRect tela = janela->screen() ? janela->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    janela->resize(std::min(largura, tela.width()), janela->height());
+}
 
 } // namespace
 
@@ -120,7 +141,7 @@ TfrmConsultaSaldoCarregadoIS::TfrmConsultaSaldoCarregadoIS(TDBUtils& sessao, TMe
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pgcAbas_, 1);
     layout->addLayout(botoes);
-    resize(760, 420);
+    resize(900, 480);
 
     connect(btnExcluir_, &QPushButton::clicked, this, &TfrmConsultaSaldoCarregadoIS::btnExcluirClick);
     connect(btnLocalizar_, &QPushButton::clicked, this, &TfrmConsultaSaldoCarregadoIS::btnLocalizarClick);
@@ -207,6 +228,7 @@ void TfrmConsultaSaldoCarregadoIS::CarregarEmpresas()
     }
     for (int c = 0; c < ceTipo; ++c)
         grdEmpresas_->resizeColumnToContents(c);
+    MostrarColunasInteiras(grdEmpresas_);
     if (TemEmpresas())
         grdEmpresas_->setCurrentItem(grdEmpresas_->topLevelItem(0));
 }
@@ -250,6 +272,7 @@ bool TfrmConsultaSaldoCarregadoIS::CarregarContas()
     }
     for (int c = 0; c < ctConta; ++c)
         grdContas_->resizeColumnToContents(c);
+    MostrarColunasInteiras(grdContas_);
     if (grdContas_->topLevelItemCount() > 0)
         grdContas_->setCurrentItem(grdContas_->topLevelItem(0));
     return grdContas_->topLevelItemCount() > 0;

@@ -1,5 +1,7 @@
 #include "ui/entrada/TfrmEntrada.h"
 
+#include "ui/cadastro/TFramePadrao.h"
+
 #include "core/Mensagens.h"
 
 #include <QFileDialog>
@@ -96,8 +98,8 @@ TfrmEntrada::TfrmEntrada(TMensagens& mensagens, ServicosEntrada servicos, QWidge
     connect(btnVoltar_, &QPushButton::clicked, this, &TfrmEntrada::btnVoltarClick);
     connect(btnCancelar_, &QPushButton::clicked, this, &QDialog::reject);
 
-    escolherArquivo = [](QWidget* pai) {
-        QFileDialog dlg(pai, "Selecione o arquivo de folha de pagamento para importação");
+    escolherArquivo = [pasta = servicos_.pastaArquivos](QWidget* pai) {
+        QFileDialog dlg(pai, "Selecione o arquivo de folha de pagamento para importação", pasta);
         dlg.setNameFilter("Arquivo de importação de folha de pagamento (DRAV.re)");
         dlg.selectFile("DRAV.re");
         dlg.setFileMode(QFileDialog::ExistingFile);
@@ -191,6 +193,14 @@ void TfrmEntrada::Cadastrar()
         return;
     servicos_.salvarResponsavel();
     accept();
+}
+
+void TfrmEntrada::reject()
+{
+    auto* frame = qobject_cast<TFramePadrao*>(frameResponsavel_);
+    if (frame && frame->isVisible() && !frame->ConfirmarDescarte())
+        return;
+    QDialog::reject();
 }
 
 void TfrmEntrada::btnVoltarClick()

@@ -27,6 +27,8 @@ struct ServicosEntrada {
     std::function<void(bool formatoAntigo)> restaurarBackup;
     // True when the database now has an employer.
     std::function<bool()> existeEmpresa;
+    // Where the payroll dialog opens (the data folder's exchange folder); empty: where Qt likes.
+    QString pastaArquivos;
 };
 
 // First-use wizard: import a payroll, enter the responsible by hand, or restore a backup.
@@ -51,6 +53,9 @@ public:
 private slots:
     void btnAvancarClick();
     void btnVoltarClick();
+
+    // Cancelar, Esc and closing: a responsible half typed in the frame is asked about first.
+    void reject() override;
 
 private:
     void Importar();

@@ -5,13 +5,17 @@
 #include "files/indices/ImportacaoIndices.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QVBoxLayout>
 
 namespace drav {
 
-TDialogoArquivoIndices::TDialogoArquivoIndices(QWidget* pai) : QFileDialog(pai)
+TDialogoArquivoIndices::TDialogoArquivoIndices(QWidget* pai, TMensagens* mensagens, const QString& pasta)
+    : QFileDialog(pai), mensagens_(mensagens)
 {
+    if (!pasta.isEmpty())
+        setDirectory(pasta);
     // The platform's own dialog would close before accept() could refuse the choice.
     setOption(QFileDialog::DontUseNativeDialog, true);
     setWindowTitle(QString::fromUtf8("Importar arquivo de índice..."));
@@ -25,8 +29,16 @@ TDialogoArquivoIndices::TDialogoArquivoIndices(QWidget* pai) : QFileDialog(pai)
 void TDialogoArquivoIndices::accept()
 {
     const QStringList escolhidos = selectedFiles();
-    if (escolhidos.size() == 1 && NomeArquivoIndicesAceito(escolhidos.front().toStdString()))
+    if (escolhidos.size() == 1 && NomeArquivoIndicesAceito(escolhidos.front().toStdString())) {
         QFileDialog::accept();
+        return;
+    }
+    // The filter shows every archive; a refusal without a word would look like a dead button.
+    if (mensagens_ && escolhidos.size() == 1 && QFileInfo(escolhidos.front()).isFile())
+        mensagens_->MensagemParametros("TI0000", mtWarning, Botoes::OK, {}, mbOK,
+                                       "O arquivo " + QFileInfo(escolhidos.front()).fileName().toStdString() +
+                                           " não é um arquivo de índices do FGTS: ele deve se chamar "
+                                           "IND_DRAV.zip ou IndicesDRAV.zip.");
 }
 
 TfrmImportacaoIndice::TfrmImportacaoIndice(QWidget* pai) : QDialog(pai)
@@ -88,7 +100,7 @@ bool ImportarIndices(QWidget* pai, ContextoAplicacao& ctx, TMensagens& mensagens
 {
     QString arquivo;
     {
-        TDialogoArquivoIndices dialogo(pai);
+        TDialogoArquivoIndices dialogo(pai, &mensagens, QString::fromStdString((ctx.pasta / "Arquivos").string()));
         if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
             return false;
         arquivo = dialogo.selectedFiles().front();

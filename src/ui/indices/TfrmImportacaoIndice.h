@@ -14,12 +14,16 @@ struct ContextoAplicacao;
 class TMensagens;
 
 // The open dialog of the index archive: a file may be taken only when it exists and is named
-// "IndicesDRAV.zip" (exactly) or "IND_DRAV.ZIP" (any case); any other choice keeps the dialog open.
+// "IndicesDRAV.zip" (exactly) or "IND_DRAV.ZIP" (any case); any other choice keeps the dialog open
+// and tells the user why. It opens in `pasta` when one is given.
 class TDialogoArquivoIndices : public QFileDialog {
     Q_OBJECT
 public:
-    explicit TDialogoArquivoIndices(QWidget* pai);
+    explicit TDialogoArquivoIndices(QWidget* pai, TMensagens* mensagens = nullptr, const QString& pasta = {});
     void accept() override;
+
+private:
+    TMensagens* mensagens_;
 };
 
 // The wait window shown, without being modal, while the archive is installed.

@@ -1,6 +1,8 @@
 #include "ui/principal/TfrmLocalizar.h"
 
 #include "core/Conversao.h"
+#include "core/DBUtils.h"
+#include "core/Resultado.h"
 #include "core/Formatacao.h"
 #include "core/Mensagens.h"
 #include "model/Empregado.h"
@@ -21,6 +23,9 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <map>
+#include <utility>
 
 namespace drav {
 
@@ -101,7 +106,7 @@ TfrmLocalizar::TfrmLocalizar(TDBUtils& sessao, TMensagens& mensagens, QWidget* p
     connect(grade_, &QTableWidget::cellDoubleClicked, this, [this] { accept(); });
 
     ChaveAlterada(ChaveNome);
-    resize(640, 420);
+    resize(860, 600);
 }
 
 void TfrmLocalizar::DefinirChave(int chave)
@@ -144,11 +149,13 @@ void TfrmLocalizar::PrepararGrade()
     grade_->clear();
     const bool trabalhador = cmbProcurar_->currentIndex() == AssuntoTrabalhador;
     if (trabalhador) {
-        grade_->setColumnCount(3);
-        grade_->setHorizontalHeaderLabels({"Nome", "PIS/PASEP", QString::fromUtf8("Data Admissão")});
+        // The employer tells namesakes (and one worker's several links) apart.
+        grade_->setColumnCount(4);
+        grade_->setHorizontalHeaderLabels(
+            {"Nome", "PIS/PASEP", QString::fromUtf8("Data Admissão"), QStringLiteral("Empresa")});
         grade_->setColumnWidth(0, 290);
-        grade_->setColumnWidth(1, 136);
-        grade_->setColumnWidth(2, 88);
+        grade_->setColumnWidth(1, 120);
+        grade_->setColumnWidth(2, 100);
     } else {
         grade_->setColumnCount(2);
         grade_->setHorizontalHeaderLabels({QString::fromUtf8("Razão Social"), QString::fromUtf8("Inscrição")});
@@ -198,6 +205,10 @@ void TfrmLocalizar::Localizar()
                 AdicionarLinha({QString::fromStdString(e.RazaoSocial), QString::fromStdString(insc)}, k);
             }
     } else {
+        std::map<std::pair<int, int64_t>, std::string> empresas;
+        auto r = sessao_.AbrirConsulta("SELECT NU_TIPO_INSO_EMPRA, NU_INSCRICAO, NO_RAZAO_SOCIAL FROM SFGTBG02_EMPRESA");
+        for (; !r->Eof(); r->Next())
+            empresas[{r->Field(0).AsInteger(), r->Field(1).AsInt64()}] = Aparar(r->Field(2).AsString());
         TEmpregado t(sessao_);
         t.CarregaRelacionados = false;
         if (chave == ChaveNome)
@@ -217,7 +228,8 @@ void TfrmLocalizar::Localizar()
                 k.Categoria = v.Categoria;
                 k.DataAdmissao = v.DataAdmissao;
                 AdicionarLinha({QString::fromStdString(t.Nome), QString::fromStdString(FormatarPIS(t.Pis)),
-                                QString::fromStdString(DataParaTexto(v.DataAdmissao))},
+                                QString::fromStdString(DataParaTexto(v.DataAdmissao)),
+                                QString::fromStdString(empresas[{v.TipoInscricao, v.Inscricao}])},
                                k);
             }
     }

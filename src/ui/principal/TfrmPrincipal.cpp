@@ -18,9 +18,11 @@
 #include "ui/principal/TfrmResumoVinculo.h"
 #include "ui/complemento/TfrmComplementoSaldo.h"
 #include "ui/relatorios/Relatorios.h"
+#include "ui/comum/Geometria.h"
 #include "calc/Indices.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialog>
 #include <QLabel>
 #include <QMenu>
@@ -160,8 +162,9 @@ TfrmPrincipal::TfrmPrincipal(ContextoAplicacao& ctx, TMensagens& mensagens, TArv
     divisor->setObjectName("splPrincipal");
     divisor->addWidget(esquerda);
     divisor->addWidget(pilha_);
-    divisor->setStretchFactor(0, 0);
-    divisor->setStretchFactor(1, 1);
+    // The tree grows with the window too: employers' names are long.
+    divisor->setStretchFactor(0, 1);
+    divisor->setStretchFactor(1, 2);
     divisor->setChildrenCollapsible(false);
     setCentralWidget(divisor);
     statusBar()->setSizeGripEnabled(false);
@@ -172,6 +175,11 @@ TfrmPrincipal::TfrmPrincipal(ContextoAplicacao& ctx, TMensagens& mensagens, TArv
 
     connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this, &TfrmPrincipal::SelecaoAlterada);
     connect(tree_, &QTreeView::customContextMenuRequested, this, &TfrmPrincipal::MenuContextoPedido);
+    connect(tree_, &QTreeView::activated, this, [this] {
+        const int indice = IndiceSelecionado();
+        if (indice >= 0 && abas_->currentIndex() == 0 && arvore_.Nivel(indice) == 3)
+            DecidirNome(indice);
+    });
     connect(abas_, &QTabBar::currentChanged, this, &TfrmPrincipal::AbaAlterada);
     connect(modelo_, &TModeloArvore::arvoreRecarregada, this, &TfrmPrincipal::ArvoreReconstruida);
     connect(modelo_, &TModeloArvore::estruturaAlterada, this, &TfrmPrincipal::ArvoreMudou);
@@ -190,14 +198,25 @@ TfrmPrincipal::TfrmPrincipal(ContextoAplicacao& ctx, TMensagens& mensagens, TArv
     connect(frmFuncionarios_, &TfrmFuncionarios::trabalhadorExcluido, this, &TfrmPrincipal::TrabalhadorExcluido);
     connect(frmResponsavel_, &TfrmResponsavel::responsavelGravado, this, &TfrmPrincipal::ResponsavelGravado);
 
-    resize(738, 590);
-    if (const QScreen* tela = QGuiApplication::primaryScreen())
-        move(tela->availableGeometry().center() - rect().center());
+    const QSize tamanho = TamanhoParaTela(this, {960, 680}, {1440, 960});
+    divisor->setSizes({tamanho.width() * 3 / 10, tamanho.width() * 7 / 10});
+    LembrarGeometria(this, tamanho);
 
     RecarregarArvore(true);
 }
 
 TfrmPrincipal::~TfrmPrincipal() = default;
+
+void TfrmPrincipal::closeEvent(QCloseEvent* evento)
+{
+    // Closing the program is one more way to leave a record half typed.
+    auto* frame = qobject_cast<TFramePadrao*>(FrameAtual());
+    if (frame && !frame->ConfirmarDescarte()) {
+        evento->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(evento);
+}
 
 // --- the tree -----------------------------------------------------------------------------------
 
@@ -305,13 +324,19 @@ void TfrmPrincipal::MostrarNo()
         AtualizarComandos();
         return;
     }
-    const TRecArvore r = arvore_.Registro(indice);
-    const int nivel = arvore_.Nivel(indice);
+    TRecArvore r = arvore_.Registro(indice);
+    int nivel = arvore_.Nivel(indice);
     const bool cadastro = abas_->currentIndex() == 0;
     DefinirModoEdicao(meConsulta);
+    statusBar()->clearMessage();
     if (cadastro && nivel == 3) {
-        DecidirNome(indice);
-        return;
+        // Passing over the node with the arrows or a click only shows the worker; the question
+        // waits until the user acts on the node (Enter or double click).
+        r = arvore_.Registro(arvore_.LocalizarNo(arvore_.NoDoRegistro(indice).Pai));
+        nivel = 2;
+        statusBar()->showMessage(QString::fromUtf8("Nome informado pelo banco: %1 — tecle Enter ou dê um duplo "
+                                                   "clique para decidir qual nome fica.")
+                                     .arg(QString::fromStdString(arvore_.NoDoRegistro(indice).Texto)));
     }
     const std::string pis = CompletarZeros(std::to_string(r.Pis), 11);
     if (cadastro) {

@@ -80,6 +80,9 @@ public:
     // Builds the context menu of the selected node (what a right-click shows).
     QMenu* MontarMenuContexto();
 
+protected:
+    void closeEvent(QCloseEvent* evento) override;
+
 private:
     // construction (TfrmPrincipalComandos.cpp)
     void CriarAcoes();

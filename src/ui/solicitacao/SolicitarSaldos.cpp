@@ -46,8 +46,17 @@ bool SolicitarSaldos(QWidget* pai, ContextoAplicacao& ctx, TMensagens& mensagens
         escolhido = escolheu;
         return escolheu ? dlg.selectedFiles().first().toStdString() : std::string();
     };
-    if (solicitacao.GerarSolicitacao(registros))
+    if (solicitacao.GerarSolicitacao(registros)) {
+        // The envelope goes to the bank by hand: the clerk needs to know where it is.
+        QApplication::restoreOverrideCursor();
+        DialogoMensagem d;
+        d.tipo = mtInformation;
+        d.titulo = TituloTipo(mtInformation);
+        d.texto = "Solicitação de saldo rescisório gravada em:\n" + solicitacao.Protocolo().NomeArquivo;
+        mensagens.Apresentador().Mostrar(d);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
         return true;
+    }
     // A cancelled dialog is the user's choice; any other failure says why.
     std::string texto = DescricaoErroSelo(solicitacao.CodigoMensagem);
     if (texto.empty() && escolhido)

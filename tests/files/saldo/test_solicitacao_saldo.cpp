@@ -131,6 +131,7 @@ TEST(IdentificadorArquivoTeste, MomentoAoMilissegundoESomaDoCabecalho)
 TEST_F(SolicitacaoSaldoTeste, UmEmpregadorComDoisVinculos)
 {
     const TDateTime antes = DataServidor(*sessao, false);
+    const TDateTime momento = DataServidor(*sessao, true);
     ASSERT_TRUE(Solicitar({Vinculo(kEmpresaA, "12345678901", "Ana Maria"), Vinculo(kEmpresaA, "10987654321", "Bruno")}))
         << codigo;
     EXPECT_EQ(codigo, "");
@@ -156,7 +157,8 @@ TEST_F(SolicitacaoSaldoTeste, UmEmpregadorComDoisVinculos)
     ASSERT_TRUE(p.ConsultarPorIdentificador());
     EXPECT_EQ(p.NumeroArquivo, 7);
     EXPECT_EQ(p.NomeArquivo, (destino / "Pedido.KVD").string());
-    EXPECT_EQ(p.DataGeracao, antes);
+    EXPECT_EQ(SomenteData(p.DataGeracao), antes);
+    EXPECT_GE(p.DataGeracao, momento - 1.0 / 86400) << "the time of day is kept";
     auto empresas = p.ListarEnvioEmpresas(identificador);
     ASSERT_EQ(empresas->RecordCount(), 1);
     EXPECT_EQ(empresas->FieldByName("NO_RAZAO_SOCIAL").AsString(), "Empresa " + kEmpresaA);
