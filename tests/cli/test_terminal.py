@@ -15,7 +15,11 @@ CLI = GERADOR = None
 def rodar(*args, env=None):
     ambiente = dict(os.environ, LANG="C.UTF-8")
     ambiente.pop("DRAV_HOME", None)
-    ambiente.update(env or {})
+    for nome, valor in (env or {}).items():
+        if valor is None:
+            ambiente.pop(nome, None)
+        else:
+            ambiente[nome] = valor
     p = subprocess.run([CLI, *args], capture_output=True, text=True, env=ambiente, stdin=subprocess.DEVNULL,
                        timeout=120)
     return p.returncode, p.stdout, p.stderr
@@ -114,6 +118,21 @@ class Terminal(unittest.TestCase):
         linha = next(l for l in saida.splitlines() if "\t0201\t" in l)
         self.assertNotIn("&", linha)
         self.assertRegex(linha, r"\d\d/\d\d/\d{4} a \d\d/\d\d/\d{4}")
+
+        # The listing as PDF: the toolkit's own notes (runtime folder, fonts) stay off the terminal.
+        pdf = os.path.join(self.tmp.name, "inconsistencias.pdf")
+        c, saida, erro = rodar("--pasta", self.pasta, "relatorio", "inconsistencias", "--arquivo", "1", "--pdf", pdf,
+                               env={"XDG_RUNTIME_DIR": None})
+        self.assertEqual(c, 0, erro)
+        self.assertTrue(os.path.getsize(pdf) > 0)
+        for ruido in ("QStandardPaths", "QPainter", "QFont"):
+            self.assertNotIn(ruido, erro)
+
+    def test_gerador_de_folha_cria_a_pasta_de_saida(self):
+        destino = os.path.join(self.tmp.name, "nova", "pasta", "DRAV.re")
+        p = subprocess.run([sys.executable, GERADOR, "--saida", destino], capture_output=True, text=True)
+        self.assertEqual(p.returncode, 0, p.stderr)
+        self.assertTrue(os.path.isfile(destino))
 
 
 if __name__ == "__main__":

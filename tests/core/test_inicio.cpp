@@ -110,6 +110,24 @@ TEST(TratadorErros, BlocosDoLogDeErros)
     std::filesystem::remove_all(pasta);
 }
 
+TEST(TratadorErros, DetalheTecnicoSoOndeOTextoNaoExplica)
+{
+    // The terminal shows the engine's text under the generic one; a cause already said in plain
+    // words (the database held by another program) needs none, and the log keeps it anyway.
+    const auto pasta = teste::PastaTemporaria();
+    ApresentadorMudo ap;
+    TTratadorExcecao t(pasta, ap);
+    t.MostrarDetalhe(true);
+    t.TratarExcecao(EBancoDados("I/O error: file DRAV.FDB is already opened by another process"));
+    t.TratarExcecao(EBancoDados("tabela bloqueada"));
+    ASSERT_EQ(ap.erros.size(), 2u);
+    EXPECT_NE(ap.erros[0].find("em uso por outro programa"), std::string::npos) << ap.erros[0];
+    EXPECT_EQ(ap.erros[0].find("already opened"), std::string::npos) << ap.erros[0];
+    EXPECT_NE(ap.erros[1].find("tabela bloqueada"), std::string::npos) << ap.erros[1];
+    EXPECT_NE(Linhas(pasta / "LogErro.log")[4].find("already opened"), std::string::npos);
+    std::filesystem::remove_all(pasta);
+}
+
 class InicioTeste : public teste::BancoTeste {};
 
 TEST_F(InicioTeste, TratadorDesfazTransacaoQueOComandoDeixouAberta)

@@ -4,6 +4,7 @@
 #include "core/Excecoes.h"
 #include "core/LeituraSegura.h"
 
+#include <QString>
 #include <QtGlobal>
 
 #include <cstdlib>

@@ -80,9 +80,14 @@ int64_t Int64De(const QTreeWidgetItem* linha, int coluna) { return linha->data(c
 void MostrarColunasInteiras(QTreeWidget* g)
 {
     int necessario = 0;
-    for (int c = 0; c < g->columnCount(); ++c)
-        if (!g->isColumnHidden(c))
-            necessario += std::max(g->sizeHintForColumn(c), g->header()->sectionSizeHint(c)) + 12;
+    for (int c = 0; c < g->columnCount(); ++c) {
+        if (g->isColumnHidden(c))
+            continue;
+        int largura = g->header()->sectionSizeHint(c);
+        for (int i = 0; i < g->topLevelItemCount(); ++i)
+            largura = std::max(largura, g->fontMetrics().horizontalAdvance(g->topLevelItem(i)->text(c)));
+        necessario += largura + 16;
+    }
     // The tabs' and the dialog's margins around the grid.
     const int largura = necessario + g->verticalScrollBar()->sizeHint().width() + 60;
     QWidget* janela = g->window();
