@@ -73,8 +73,8 @@ class Terminal(unittest.TestCase):
                 self.assertEqual(c, 0)
                 self.assertIn("Uso:", saida)
                 self.assertIn("Opções:", saida)
-                for ingles in ("Usage", "Options:", "Print this help", "REQUIRED", "TEXT"):
-                    self.assertNotIn(ingles, saida)
+                for ingles in ("Usage", "Options:", "Print this help", r"\bREQUIRED\b", r"\bTEXT\b"):
+                    self.assertNotRegex(saida, ingles)
 
     def test_respostas_e_pasta_depois_do_subcomando(self):
         # A valid CNPJ answers 0; a wrong check digit 1; the global options go anywhere.

@@ -3,6 +3,7 @@
 #include "kit/ApresentadorTeste.h"
 #include "kit/BancoTeste.h"
 #include "kit/CadastroPadrao.h"
+#include "files/folha/ResponsavelFolha.h"
 #include "ui/progresso/ImportacaoFolha.h"
 
 #include <fstream>

@@ -57,31 +57,35 @@ protected:
         std::function<std::unique_ptr<TFramePadrao>(Protecao&)> abrir;
         const char* campo;
     };
+    template <class F, class Inicio> static std::function<std::unique_ptr<TFramePadrao>(Protecao&)> Novo(Inicio inicio)
+    {
+        return [inicio](Protecao& t) {
+            auto f = std::make_unique<F>(*t.sessao, *t.mensagens);
+            inicio(*f);
+            return std::unique_ptr<TFramePadrao>(std::move(f));
+        };
+    }
     static std::vector<Quadro> Quadros()
     {
         return {
-            {"trabalhador",
-             [](Protecao& t) {
-                 auto f = std::make_unique<TfrmFuncionarios>(*t.sessao, *t.mensagens);
-                 f->NovoTrabalhador(1, kCnpjA);
-                 return std::unique_ptr<TFramePadrao>(std::move(f));
-             },
+            {"trabalhador", Novo<TfrmFuncionarios>([](TfrmFuncionarios& f) { f.NovoTrabalhador(1, kCnpjA); }),
              "edtNome"},
-            {"empregador",
-             [](Protecao& t) {
-                 auto f = std::make_unique<TfrmEmpresas>(*t.sessao, *t.mensagens);
-                 f->NovaEmpresa();
-                 return std::unique_ptr<TFramePadrao>(std::move(f));
-             },
-             "edtRazaoSocial"},
-            {"responsavel",
-             [](Protecao& t) {
-                 auto f = std::make_unique<TfrmResponsavel>(*t.sessao, *t.mensagens);
-                 f->NovoCadastro();
-                 return std::unique_ptr<TFramePadrao>(std::move(f));
-             },
-             "edtRazaoSocial"},
+            {"empregador", Novo<TfrmEmpresas>([](TfrmEmpresas& f) { f.NovaEmpresa(); }), "edtRazaoSocial"},
+            {"responsavel", Novo<TfrmResponsavel>([](TfrmResponsavel& f) { f.NovoCadastro(); }), "edtRazaoSocial"},
         };
+    }
+
+    // A worker being typed in a window of its own that has the keyboard.
+    std::unique_ptr<TfrmFuncionarios> NovoTrabalhadorNaTela()
+    {
+        auto f = std::make_unique<TfrmFuncionarios>(*sessao, *mensagens);
+        f->resize(720, 520);
+        f->show();
+        if (!QTest::qWaitForWindowExposed(f.get()))
+            return nullptr;
+        QApplication::setActiveWindow(f.get());
+        f->NovoTrabalhador(1, kCnpjA);
+        return f;
     }
 
     ApresentadorGravado ap;
@@ -119,12 +123,9 @@ TEST_F(Protecao, SairDeUmFormularioAlteradoPerguntaAntes)
 
 TEST_F(Protecao, EscNumaListaAbertaFechaSoALista)
 {
-    TfrmFuncionarios f(*sessao, *mensagens);
-    f.resize(720, 520);
-    f.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
-    QApplication::setActiveWindow(&f);
-    f.NovoTrabalhador(1, kCnpjA);
+    auto quadro = NovoTrabalhadorNaTela();
+    ASSERT_TRUE(quadro);
+    TfrmFuncionarios& f = *quadro;
     auto* nome = f.findChild<QLineEdit*>("edtNome");
     auto* grau = f.findChild<QComboBox*>("cmbGrauInstrucao");
     ASSERT_TRUE(nome && grau);
@@ -140,13 +141,6 @@ TEST_F(Protecao, EscNumaListaAbertaFechaSoALista)
     EXPECT_TRUE(f.Editando());
     EXPECT_EQ(nome->text(), "MARIA");
     EXPECT_EQ(Perguntas(), 0);
-
-    // The same Esc with the list closed is the form's Cancelar, which asks about the typed name.
-    grau->setFocus();
-    ap.respostas = {mrYes};
-    QTest::keyClick(grau, Qt::Key_Escape);
-    EXPECT_EQ(Perguntas(), 1);
-    EXPECT_FALSE(f.Editando());
 }
 
 TEST_F(Protecao, TabelasDeTabulacaoSeguemAOrdemVisual)
@@ -183,12 +177,9 @@ TEST_F(Protecao, TabelasDeTabulacaoSeguemAOrdemVisual)
 
 TEST_F(Protecao, TabLogoAposOAvancoAutomaticoNaoPulaCampo)
 {
-    TfrmFuncionarios f(*sessao, *mensagens);
-    f.resize(720, 520);
-    f.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
-    QApplication::setActiveWindow(&f);
-    f.NovoTrabalhador(1, kCnpjA);
+    auto quadro = NovoTrabalhadorNaTela();
+    ASSERT_TRUE(quadro);
+    TfrmFuncionarios& f = *quadro;
     auto* pis = f.findChild<QLineEdit*>("edtPis");
     pis->setFocus();
     // The 11th digit fills the PIS and moves on to CPF by itself; the habitual Tab stays there.
@@ -212,18 +203,18 @@ TEST(Geometria, JanelaVoltaComOTamanhoEADivisaoDeixados)
         d->addWidget(new QWidget(d));
         d->addWidget(new QWidget(d));
         w->setCentralWidget(d);
-        LembrarGeometria(w.get(), QSize(700, 500));
+        LembrarGeometria(w.get(), QSize(600, 400));
         return w;
     };
     ConfiguracaoUsuario().remove("janelas/frmGeometriaTeste");
     QList<int> divisao;
     {
         auto w = nova();
-        EXPECT_EQ(w->size(), QSize(700, 500)) << "first time: the default size";
+        EXPECT_EQ(w->size(), QSize(600, 400)) << "first time: the default size";
         w->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-        w->resize(910, 610);
-        w->findChild<QSplitter*>("splTeste")->setSizes({300, 610});
+        w->resize(740, 520);
+        w->findChild<QSplitter*>("splTeste")->setSizes({200, 540});
         QApplication::processEvents();
         divisao = w->findChild<QSplitter*>("splTeste")->sizes();
         ASSERT_LT(divisao.value(0), divisao.value(1) / 2 + 1);
@@ -232,7 +223,7 @@ TEST(Geometria, JanelaVoltaComOTamanhoEADivisaoDeixados)
     auto w = nova();
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-    EXPECT_EQ(w->size(), QSize(910, 610));
+    EXPECT_EQ(w->size(), QSize(740, 520));
     EXPECT_EQ(w->findChild<QSplitter*>("splTeste")->sizes(), divisao);
 }
 

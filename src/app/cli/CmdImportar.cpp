@@ -9,6 +9,7 @@
 #include "core/Resultado.h"
 #include "files/Execucao.h"
 #include "files/folha/Folha.h"
+#include "files/folha/ResponsavelFolha.h"
 #include "files/envelope/Selo.h"
 #include "files/saldo/SolicitacaoSaldo.h"
 
@@ -36,6 +37,14 @@ DRAV_COMANDO(RegistrarImportarFolha)
             throw std::runtime_error("arquivo de folha não encontrado: " + arquivo);
         ContextoAplicacao& a = ctx.Abrir();
         TDBUtils& sessao = *a.sessao;
+        // The header's responsible replaces the registered one: asked first (--sim consents).
+        const std::string aviso = AvisoTrocaResponsavel(sessao, arquivo);
+        if (!aviso.empty() &&
+            ctx.Mensagens().MensagemParametros("0000", mtConfirmation, Botoes::SimNao, {}, mbNo, aviso) != mrYes) {
+            std::cerr << "Importação não realizada.\n";
+            ctx.codigoSaida = 1;
+            return;
+        }
         const TDescricaoProcesso& d = DescricaoProcesso(ProcessoFolha);
         ProgressoTerminal progresso(d, !semProgresso && !ctx.json);
         TResultadoProcesso r;

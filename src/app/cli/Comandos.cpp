@@ -53,6 +53,9 @@ void PrepararSubcomandos(CLI::App& app)
     }
 }
 
+// The kind of a parser error by its class: some carry the sub-command's name in place of their own.
+template <class T> bool Eh(const CLI::ParseError& e) { return dynamic_cast<const T*>(&e) != nullptr; }
+
 // The first word the parser kept without a use: a mistyped sub-command.
 std::string PalavraSobrando(const CLI::App& app)
 {
@@ -76,10 +79,9 @@ void PrepararAnalisador(CLI::App& app)
 
 std::string TextoErroAnalise(const CLI::App& app, const CLI::ParseError& e)
 {
-    const std::string nome = e.get_name();
     const std::string msg = e.what();
     std::smatch m;
-    if (nome == "RequiredError") {
+    if (Eh<CLI::RequiredError>(e)) {
         if (msg == "A subcommand is required" || msg.rfind("Requires at least", 0) == 0) {
             const std::string palavra = PalavraSobrando(app);
             return palavra.empty() ? "falta o subcomando." : "subcomando desconhecido: " + palavra;
@@ -91,9 +93,9 @@ std::string TextoErroAnalise(const CLI::App& app, const CLI::ParseError& e)
         if (std::regex_search(msg, m, std::regex("\\[(.*)\\]")))
             return "use uma (e só uma) destas opções: " + std::string(m[1]);
     }
-    if (nome == "ExtrasError" && std::regex_search(msg, m, std::regex("not expected: (.*)$")))
+    if (Eh<CLI::ExtrasError>(e) && std::regex_search(msg, m, std::regex("not expected: (.*)$")))
         return "argumento não esperado: " + std::string(m[1]);
-    if (nome == "ConversionError") {
+    if (Eh<CLI::ConversionError>(e)) {
         if (std::regex_match(msg, m, std::regex("Could not convert: (.*) = (.*)")))
             return "valor inválido para " + std::string(m[1]) + ": " + std::string(m[2]);
         if (std::regex_match(msg, m, std::regex("The value (.*) is not an allowed value for (.*)")))
@@ -103,7 +105,7 @@ std::string TextoErroAnalise(const CLI::App& app, const CLI::ParseError& e)
         if (std::regex_match(msg, m, std::regex("(.*): Should be true/false or a number")))
             return "valor inválido para " + std::string(m[1]);
     }
-    if (nome == "ValidationError" && std::regex_match(msg, m, std::regex("([^:]*): (.*)"))) {
+    if (Eh<CLI::ValidationError>(e) && std::regex_match(msg, m, std::regex("([^:]*): (.*)"))) {
         const std::string o = m[1], detalhe = m[2];
         std::smatch d;
         if (std::regex_match(detalhe, d, std::regex("(.*) not in \\{(.*)\\}")))
@@ -112,14 +114,14 @@ std::string TextoErroAnalise(const CLI::App& app, const CLI::ParseError& e)
             return o + ": não existe: " + std::string(d[2]);
         return "valor inválido para " + o + ": " + detalhe;
     }
-    if (nome == "ArgumentMismatch") {
+    if (Eh<CLI::ArgumentMismatch>(e)) {
         if (std::regex_search(msg, m, std::regex("arguments to (\\S+), got")) ||
             std::regex_search(msg, m, std::regex("^([^:]+):")))
             return "número de valores errado para " + std::string(m[1]);
     }
-    if (nome == "ExcludesError" && std::regex_match(msg, m, std::regex("(.*) excludes (.*)")))
+    if (Eh<CLI::ExcludesError>(e) && std::regex_match(msg, m, std::regex("(.*) excludes (.*)")))
         return std::string(m[1]) + " e " + std::string(m[2]) + " não podem ser usadas juntas";
-    if (nome == "RequiresError" && std::regex_match(msg, m, std::regex("(.*) requires (.*)")))
+    if (Eh<CLI::RequiresError>(e) && std::regex_match(msg, m, std::regex("(.*) requires (.*)")))
         return std::string(m[1]) + " exige " + std::string(m[2]);
     return "linha de comando inválida (" + msg + ")";
 }

@@ -57,6 +57,7 @@ TFramePadrao::TFramePadrao(const QString& titulo, TMensagens& mensagens, QWidget
     btnCancelar_->setEnabled(false);
     raiz->addWidget(painelBotoes_);
 
+    VigiarEscDeListas();
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
     connect(esc, &QShortcut::activated, this, [this] {
         // Esc in an open list closes the list, never the record being typed.

@@ -5,12 +5,50 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QTimer>
 
 namespace drav {
 
+namespace {
+
+// Set while the Esc being delivered met an open list: the list closes itself on the key press,
+// and a window's Esc shortcut may run right after, when no list is open any more.
+bool g_escDeLista = false;
+
+class TVigiaEsc : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* evento) override
+    {
+        const bool tecla = evento->type() == QEvent::KeyPress || evento->type() == QEvent::ShortcutOverride;
+        if (tecla && static_cast<QKeyEvent*>(evento)->key() == Qt::Key_Escape && !g_escDeLista &&
+            QApplication::activePopupWidget()) {
+            g_escDeLista = true;
+            QTimer::singleShot(0, this, [] { g_escDeLista = false; });
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void VigiarEscDeListas()
+{
+    static TVigiaEsc* vigia = nullptr;
+    if (!vigia && qApp) {
+        vigia = new TVigiaEsc(qApp);
+        qApp->installEventFilter(vigia);
+    }
+}
+
 bool FecharPopupAberto()
 {
+    if (g_escDeLista)
+        return true;
     QWidget* popup = QApplication::activePopupWidget();
     if (!popup)
         return false;

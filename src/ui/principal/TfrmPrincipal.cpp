@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
@@ -105,6 +106,9 @@ TfrmPrincipal::TfrmPrincipal(ContextoAplicacao& ctx, TMensagens& mensagens, TArv
     tree_ = new QTreeView(esquerda);
     tree_->setObjectName("tvCadastro");
     tree_->setHeaderHidden(true);
+    // A narrow pane scrolls sideways instead of cutting the employers' names.
+    tree_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    tree_->header()->setStretchLastSection(false);
     tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tree_->setSelectionMode(QAbstractItemView::SingleSelection);
     tree_->setUniformRowHeights(true);
@@ -199,7 +203,7 @@ TfrmPrincipal::TfrmPrincipal(ContextoAplicacao& ctx, TMensagens& mensagens, TArv
     connect(frmResponsavel_, &TfrmResponsavel::responsavelGravado, this, &TfrmPrincipal::ResponsavelGravado);
 
     const QSize tamanho = TamanhoParaTela(this, {960, 680}, {1440, 960});
-    divisor->setSizes({tamanho.width() * 3 / 10, tamanho.width() * 7 / 10});
+    divisor->setSizes({tamanho.width() / 3, tamanho.width() * 2 / 3});
     LembrarGeometria(this, tamanho);
 
     RecarregarArvore(true);
