@@ -12,6 +12,8 @@ import subprocess
 import sys
 
 SECOES = ("options", "positionals", "subcommands")
+# The help speaks Portuguese; its headings name the same sections.
+TITULOS = {"opções": "options", "argumentos": "positionals", "subcomandos": "subcommands"}
 
 
 def ajuda(binario, caminho=()):
@@ -28,6 +30,7 @@ def analisar(texto):
     atual = None
     for linha in texto.splitlines():
         cabeca = linha.strip().rstrip(":").lower()
+        cabeca = TITULOS.get(cabeca, cabeca)
         if linha and not linha[0].isspace() and linha.rstrip().endswith(":") and cabeca in SECOES:
             atual = secoes.setdefault(cabeca, [])
             continue
@@ -62,8 +65,9 @@ def opcoes(secoes):
         partes = nome.split()
         nomes = [n for n in partes[0].split(",") if n.startswith("-")]
         todas += nomes
-        resto = [p for p in partes[1:] if p not in ("Excludes:", "Needs:") and not p.startswith("-")]
-        if resto and re.match(r"^(TEXT|INT|UINT|FLOAT|ENUM|NUMBER|[A-Z]+)(:|$|\b)", resto[0]):
+        resto = [p for p in partes[1:]
+                 if p not in ("Excludes:", "Needs:", "Exclui:", "Requer:") and not p.startswith("-")]
+        if resto and re.match(r"^(TEXT|INT|UINT|FLOAT|ENUM|NUMBER|[A-ZÚÇÃÕÉÍÓÂÊÔ]+)(:|$|\b)", resto[0]):
             comValor += nomes
     return todas, comValor
 
@@ -120,7 +124,7 @@ def man_cli(binario, versao, data, saida):
         if secoes.get("subcommands") and not secoes.get("options", [])[1:] and not secoes.get("positionals"):
             continue  # a group: its commands follow, each with its own entry
         out.append('.SS "%s"\n' % roff(" ".join(caminho)))
-        desc = [l for l in antes if not l.lower().startswith("usage")]
+        desc = [l for l in antes if not l.lower().startswith(("usage", "uso:"))]
         if desc:
             out.append(roff(" ".join(d.strip() for d in desc)) + "\n")
         for nome, d in secoes.get("positionals", []):

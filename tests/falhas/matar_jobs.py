@@ -168,11 +168,8 @@ def main():
         subprocess.run([sys.executable, INDICES, "--saida", indices], check=True, capture_output=True)
         experimentar("importar-indices", com_folha, ["--nao", "importar-indices", indices], trabalho)
 
-        ajuda = subprocess.run([CLI, "--help"], capture_output=True, text=True).stdout
-        if any(l.split()[:1] == ["fechar"] for l in ajuda.splitlines()):
-            experimentar("fechar", com_folha, ["--sim", "fechar"], trabalho)
-        else:
-            print("fechar: drav-cli ainda não tem o comando; fica de fora")
+        # The closing is killed mid-job by its own end-to-end test (movimento.fechar_cli), which
+        # opens a collection and marks the links first.
     finally:
         shutil.rmtree(trabalho, ignore_errors=True)
     for f in falhas:
