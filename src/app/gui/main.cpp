@@ -16,6 +16,7 @@
 #include "ui/ocorrencias/CargaOcorrencias.h"
 #include "ui/ocorrencias/TfrmConsultaOcorrenciaChaveIdentificacao.h"
 #include "ui/progresso/ImportacaoFolha.h"
+#include "ui/reenvio/TfrmReenvioArqProcessado.h"
 #include "ui/solicitacao/TfrmSolicitacaoSaldo.h"
 #include "ui/principal/TfrmPrincipal.h"
 #include "ui/comum/Traducao.h"
@@ -184,6 +185,8 @@ int main(int argc, char** argv)
         });
         principal.DefinirComando("actGerarSolicitacao",
                                  [&] { drav::AbrirSolicitacaoSaldo(&principal, ctx, mensagens); });
+        principal.DefinirComando("actGerarReenvio",
+                                 [&] { drav::AbrirSolicitacaoReenvio(&principal, ctx, mensagens); });
         principal.DefinirComando("actCargaSaldo", [&] {
             drav::TServicosCargaSaldo servicos;
             servicos.RecarregarArvore = [&](bool comProgresso) { principal.RecarregarArvore(comProgresso); };

@@ -322,3 +322,7 @@ INSERT INTO SFGTBT13_MENSAGEM_SISTEMA (NU_MENSAGEM, DE_MENSAGEM) VALUES (488, 'N
 INSERT INTO SFGTBT13_MENSAGEM_SISTEMA (NU_MENSAGEM, DE_MENSAGEM) VALUES (489, 'Complemento de saldo não permitido para vínculo com data de dissídio ou movimentação I3.');
 INSERT INTO SFGTBT13_MENSAGEM_SISTEMA (NU_MENSAGEM, DE_MENSAGEM) VALUES (490, 'Não foi possível gravar os dados de selo do arquivo.');
 INSERT INTO SFGTBT13_MENSAGEM_SISTEMA (NU_MENSAGEM, DE_MENSAGEM) VALUES (491, 'Não foi possível gravar ou validar o envelope assinado do arquivo.');
+INSERT INTO SFGTBT13_MENSAGEM_SISTEMA (NU_MENSAGEM, DE_MENSAGEM) VALUES (495, 'Esta solicitação já tem uma guia deste empregador. Solicite a outra guia em uma nova solicitação.');
+INSERT INTO SFGTBT13_MENSAGEM_SISTEMA (NU_MENSAGEM, DE_MENSAGEM) VALUES (496, 'A QUELD rejeitou guias da solicitação de reenvio. Deseja visualizar/imprimir o relatório de inconsistência?');
+INSERT INTO SFGTBT13_MENSAGEM_SISTEMA (NU_MENSAGEM, DE_MENSAGEM) VALUES (497, 'Este arquivo de guias processadas já estava carregado. Nada foi alterado.');
+INSERT INTO SFGTBT13_MENSAGEM_SISTEMA (NU_MENSAGEM, DE_MENSAGEM) VALUES (498, 'Guia de reenvio rejeitada: motivo não previsto (código informado no conteúdo).');

@@ -11,6 +11,7 @@
 #include "files/envelope/Selo.h"
 #include "files/protocolo/Protocolo.h"
 #include "files/rescisorio/Rescisorio.h"
+#include "files/retorno/ExclusaoArquivo.h"
 #include "ui/comum/Pesquisas.h"
 #include "ui/principal/ExecucaoFechamento.h"
 
@@ -455,16 +456,8 @@ bool TfrmArquivosEnviadosQueld::Excluir()
     const std::string identificador = item->text(cIdentificador).toStdString();
     bool excluido = false;
     try {
-        TTransacao transacao(sessao_);
-        // The totalizing guides the file produced go with it.
-        sessao_.ExecutarSQL("DELETE FROM SFGTBG08_GUIA_TOTALIZADORA WHERE NU_IDENTIFICADOR_ARQUIVO = " +
-                            SqlTexto(identificador));
-        protocolo_->Identificador = identificador;
-        excluido = protocolo_->Excluir();
-        if (excluido)
-            transacao.Confirmar();
-        else
-            transacao.Desfazer();
+        // The guides the file produced go with it, and links paid only by them are unpaid again.
+        excluido = ExcluirArquivoEnviado(sessao_, identificador);
     } catch (const EBancoDados&) {
         excluido = false; // the guard has rolled back
     }
