@@ -11,6 +11,7 @@
 #include "kit/ApresentadorTeste.h"
 #include "kit/BancoTeste.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -34,6 +35,8 @@ protected:
         mensagens = std::make_unique<TMensagens>(ctx.sessao.get(), ap);
         janela = std::make_unique<TfrmReenvioArqProcessado>(ctx, *mensagens);
         janela->show();
+        janela->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(janela.get()));
     }
     void TearDown() override
     {
@@ -91,7 +94,7 @@ TEST_F(JanelaReenvio, GuiaRecusadaMostraOCodigoComPrefixoEFocaOCampo)
     QTest::mouseClick(janela->btnIncluir(), Qt::LeftButton);
     ASSERT_EQ(ap.textos.size(), 1u);
     EXPECT_EQ(ap.textos[0], mensagens->Texto("SP0063"));
-    EXPECT_TRUE(janela->edtDataPagamento()->hasFocus() || QApplication::focusWidget() == janela->edtDataPagamento());
+    EXPECT_EQ(QApplication::focusWidget(), janela->edtDataPagamento());
     EXPECT_EQ(janela->stgReenvio()->item(0, 0), nullptr);
 }
 

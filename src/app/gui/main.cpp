@@ -205,8 +205,11 @@ int main(int argc, char** argv)
         principal.DefinirComando("actSaldoRescisorio", [&] {
             drav::ConsultarSaldosCarregados(&principal, ctx, mensagens, [&] { principal.RecarregarArvore(false); });
         });
-        principal.DefinirComando("actArquivosGerados",
-                                 [&] { drav::ConsultarArquivosEnviados(&principal, ctx, mensagens); });
+        principal.DefinirComando("actArquivosGerados", [&] {
+            drav::ConsultarArquivosEnviados(&principal, ctx, mensagens);
+            // A deleted file may have taken the paid guide of a link with it.
+            principal.RecarregarArvore(false);
+        });
         principal.DefinirComando("actBackup", [&] { drav::FazerBackup(&principal, ctx, mensagens); });
         for (const auto& [comando, modo] : {std::pair{"actRestaurar", 0}, std::pair{"actRestaurarAntigo", 1}})
             principal.DefinirComando(comando, [&, modo = modo] {
