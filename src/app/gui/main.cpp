@@ -17,6 +17,7 @@
 #include "ui/ocorrencias/TfrmConsultaOcorrenciaChaveIdentificacao.h"
 #include "ui/progresso/ImportacaoFolha.h"
 #include "ui/reenvio/TfrmReenvioArqProcessado.h"
+#include "ui/retorno/CargaRetorno.h"
 #include "ui/solicitacao/TfrmSolicitacaoSaldo.h"
 #include "ui/principal/TfrmPrincipal.h"
 #include "ui/comum/Traducao.h"
@@ -187,6 +188,9 @@ int main(int argc, char** argv)
                                  [&] { drav::AbrirSolicitacaoSaldo(&principal, ctx, mensagens); });
         principal.DefinirComando("actGerarReenvio",
                                  [&] { drav::AbrirSolicitacaoReenvio(&principal, ctx, mensagens); });
+        principal.DefinirComando("actCargaGuias", [&] {
+            drav::CarregarGuiasProcessadas(&principal, ctx, mensagens, [&] { principal.RecarregarArvore(false); });
+        });
         principal.DefinirComando("actCargaSaldo", [&] {
             drav::TServicosCargaSaldo servicos;
             servicos.RecarregarArvore = [&](bool comProgresso) { principal.RecarregarArvore(comProgresso); };
