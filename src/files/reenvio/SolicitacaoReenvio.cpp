@@ -13,7 +13,6 @@
 #include "model/Estabelecimento.h"
 #include "model/Responsavel.h"
 
-#include <fstream>
 #include <system_error>
 
 namespace drav {
@@ -33,15 +32,6 @@ std::string TextoArquivo(const std::string& utf8, std::size_t largura)
         throw ENegocio("Solicitação de reenvio: o nome '" + utf8 + "' tem caracteres que o arquivo não aceita.");
     bytes.resize(largura, ' ');
     return bytes;
-}
-
-bool SalvarLinhas(const std::filesystem::path& caminho, const std::vector<std::string>& linhas)
-{
-    std::ofstream saida(caminho, std::ios::binary | std::ios::trunc);
-    for (const std::string& linha : linhas)
-        saida << linha << "\r\n";
-    saida.close();
-    return static_cast<bool>(saida);
 }
 
 } // namespace
@@ -210,16 +200,6 @@ bool TSolicitacaoReenvio::RegistrarProtocolo(const std::string& caminhoEnvelope,
 
 bool TSolicitacaoReenvio::SelarArquivo(const std::filesystem::path& envelope)
 {
-    const std::filesystem::path pasta = envelope.parent_path();
-    const std::filesystem::path texto = pasta / NomeArquivoInterno;
-    const bool gravou = SalvarLinhas(texto, Linhas);
-    Linhas.clear();
-    if (!gravou) {
-        std::error_code ec;
-        std::filesystem::remove(texto, ec);
-        CodigoMensagem = "0489";
-        return false;
-    }
     const TResponsavel& r = *responsavel_;
     const ParesSelo pares = {
         {"tparquivo", std::to_string(ArquivoReenvioGuias)},
@@ -228,15 +208,14 @@ bool TSolicitacaoReenvio::SelarArquivo(const std::filesystem::path& envelope)
         {"nomeresponsavel", r.RazaoSocial},
         {"nra", protocolo_->Identificador},
     };
-    const bool selou = Selar(pasta.string(), envelope.filename().string(), pares, {NomeArquivoInterno});
-    CodigoMensagem = UltimoErroSelo();
-    if (!selou) {
-        std::error_code ec;
-        std::filesystem::remove(envelope, ec);
-        if (CodigoMensagem.empty())
-            CodigoMensagem = "0491";
-    }
-    return selou;
+    CodigoMensagem = SalvarESelar(envelope.parent_path(), envelope.filename().string(), pares, Linhas,
+                                  NomeArquivoInterno);
+    if (CodigoMensagem.empty())
+        return true;
+    // A half-written envelope is no file to send.
+    std::error_code ec;
+    std::filesystem::remove(envelope, ec);
+    return false;
 }
 
 } // namespace drav

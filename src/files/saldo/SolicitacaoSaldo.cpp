@@ -208,16 +208,6 @@ bool TSolicitacaoSaldoRecisorio::SelarSolicitacao(const std::string& pasta, cons
                                                   const std::string& identificador, std::vector<std::string>& linhas,
                                                   const std::string& nomeArquivo)
 {
-    const std::filesystem::path texto = std::filesystem::path(pasta) / nomeArquivo;
-    const bool gravou = SalvarLinhas(texto, linhas);
-    linhas.clear();
-    if (!gravou) {
-        // Without its text file there is nothing to seal: the same outcome as a failed insertion.
-        std::error_code ec;
-        std::filesystem::remove(texto, ec);
-        CodigoMensagem = "0489";
-        return false;
-    }
     const TResponsavel& r = *responsavel_;
     const ParesSelo pares = {
         {"tparquivo", std::to_string(ArquivoSolicitacaoSaldo)},
@@ -226,9 +216,27 @@ bool TSolicitacaoSaldoRecisorio::SelarSolicitacao(const std::string& pasta, cons
         {"nomeresponsavel", r.RazaoSocial},
         {"nra", identificador},
     };
-    const bool selou = Selar(pasta, nomeEnvelope, pares, {nomeArquivo});
-    CodigoMensagem = UltimoErroSelo();
-    return selou;
+    CodigoMensagem = SalvarESelar(pasta, nomeEnvelope, pares, linhas, nomeArquivo);
+    return CodigoMensagem.empty();
+}
+
+std::string SalvarESelar(const std::filesystem::path& pasta, const std::string& nomeEnvelope,
+                         const std::vector<std::pair<std::string, std::string>>& pares,
+                         std::vector<std::string>& linhas, const std::string& nomeArquivo)
+{
+    const std::filesystem::path texto = pasta / nomeArquivo;
+    const bool gravou = SalvarLinhas(texto, linhas);
+    linhas.clear();
+    if (!gravou) {
+        // Without its text file there is nothing to seal: the same outcome as a failed insertion.
+        std::error_code ec;
+        std::filesystem::remove(texto, ec);
+        return "0489";
+    }
+    if (Selar(pasta.string(), nomeEnvelope, pares, {nomeArquivo}))
+        return {};
+    const std::string codigo = UltimoErroSelo();
+    return codigo.empty() ? std::string("0491") : codigo;
 }
 
 } // namespace drav

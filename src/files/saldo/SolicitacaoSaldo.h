@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace drav {
@@ -17,6 +18,14 @@ namespace drav {
 // yyyymmddhhnnsszzz, then the sum of the character codes of the header text written before it,
 // modulo 65536, in 13 zero-filled digits.
 std::string IdentificadorArquivo(TDateTime momentoServidor, const std::string& cabecalho);
+
+// Writes the lines (CR LF) as pasta/nomeArquivo and seals that file into pasta/nomeEnvelope with the
+// business fields, in order. The lines are cleared and the text file is gone whatever the outcome.
+// Answers the empty code on success, else the seal's code ("0489" also when the text file could not
+// be written).
+std::string SalvarESelar(const std::filesystem::path& pasta, const std::string& nomeEnvelope,
+                         const std::vector<std::pair<std::string, std::string>>& pares,
+                         std::vector<std::string>& linhas, const std::string& nomeArquivo);
 
 // Asks where to save a file: (filter "Description|*.EXT", initial folder, proposed name) -> the
 // chosen path, or empty when the user cancelled. The window layer passes its save dialog.
