@@ -5,10 +5,10 @@
 #include "core/Mensagens.h"
 #include "files/Execucao.h"
 #include "files/retorno/RetornoGuia.h"
+#include "ui/comum/Grades.h"
 #include "ui/progresso/TfrmProgImporta.h"
 #include "ui/relatorios/Relatorios.h"
 
-#include <QFileDialog>
 
 #include <memory>
 
@@ -53,17 +53,11 @@ bool ExecutarCargaGuias(QWidget* pai, ContextoAplicacao& ctx, TMensagens& mensag
 bool CarregarGuiasProcessadas(QWidget* pai, ContextoAplicacao& ctx, TMensagens& mensagens,
                               const std::function<void()>& recarregarArvore)
 {
-    QFileDialog dlg(pai, QString::fromUtf8("Selecione o arquivo de Guias Processadas na Queld para importação"),
-                    QString::fromStdString((ctx.pasta / "Arquivos" / "Guia Processada").string()));
-    dlg.setNameFilters({QString::fromUtf8("Arquivo de Guias Processadas na Queld (*.KVD *.GR)"),
-                        QString::fromUtf8("Todos os arquivos (*)")});
-    dlg.selectFile("*.GR");
-    dlg.setFileMode(QFileDialog::ExistingFile);
-    dlg.setOption(QFileDialog::DontUseNativeDialog);
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-        return false;
-    const QString arquivo = dlg.selectedFiles().first();
-    if (arquivo.trimmed().isEmpty())
+    const QString arquivo = EscolherArquivoCarga(
+        pai, QString::fromUtf8("Selecione o arquivo de Guias Processadas na Queld para importação"),
+        QString::fromStdString((ctx.pasta / "Arquivos" / "Guia Processada").string()),
+        QString::fromUtf8("Arquivo de Guias Processadas na Queld (*.KVD *.GR)"));
+    if (arquivo.isEmpty())
         return false;
     return ExecutarCargaGuias(pai, ctx, mensagens, arquivo, recarregarArvore);
 }

@@ -29,7 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The processed guides of the rescission-file fixture, written by the bank simulator:
-//   simular_banco.py guias --rescisorio GuiaDRAV.GR --banco 104 --agencia 1234 \
+//   simular_banco.py guias --rescisorio GuiaDRAV.GR --banco 104 --agencia 1234
 //       --pagamento 10122026 --processamento 11122026
 // Two employers: the first with two links, the second with one; all three are the payroll
 // fixture's.
