@@ -112,6 +112,8 @@ TfrmReenvioArqProcessado::TfrmReenvioArqProcessado(ContextoAplicacao& ctx, TMens
     stgReenvio_->setColumnHidden(4, true);
     stgReenvio_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     stgReenvio_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    stgReenvio_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    stgReenvio_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     stgReenvio_->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     stgReenvio_->verticalHeader()->hide();
 
