@@ -19,10 +19,6 @@ QPageLayout LayoutPagina(Papel papel)
                        QMarginsF(kMargemMm, kMargemMm, kMargemMm, kMargemMm), QPageLayout::Millimeter);
 }
 
-namespace {
-
-QColor Cor(uint32_t rgb) { return QColor::fromRgb(static_cast<QRgb>(rgb & 0xFFFFFF)); }
-
 QFont FonteItem(const ItemRelatorio& i)
 {
     QFont f;
@@ -32,6 +28,10 @@ QFont FonteItem(const ItemRelatorio& i)
     f.setBold(i.negrito);
     return f;
 }
+
+namespace {
+
+QColor Cor(uint32_t rgb) { return QColor::fromRgb(static_cast<QRgb>(rgb & 0xFFFFFF)); }
 
 void PintarPagina(QPainter& p, const PaginaRelatorio& pagina, double pxPorMm)
 {

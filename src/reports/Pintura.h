@@ -2,6 +2,7 @@
 // Draws laid-out pages on a printer (preview or paper) or a PDF file.
 #include "reports/MotorRelatorio.h"
 
+#include <QFont>
 #include <QImage>
 #include <QPageLayout>
 
@@ -13,6 +14,9 @@ namespace drav {
 
 // The page of the paper with 10 mm margins on every side.
 QPageLayout LayoutPagina(Papel papel);
+
+// The font a text item is drawn with.
+QFont FonteItem(const ItemRelatorio& item);
 
 // Sets the device's page layout and draws every page. False when the device refused to start
 // painting (a printer that is not ready, a file that cannot be written).

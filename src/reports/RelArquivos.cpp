@@ -78,6 +78,57 @@ double LinhaProtocolo(Banda& b, const TResultado& r, double y, double w)
 // Worker columns of the rescission-file and balance-request listings.
 constexpr double kxPis = 110, kxAdm = 140, kxCat = 164, kxMov = 176, kxTotal = 215, kwTotal = 62;
 
+// One worker of an employer of a file, under the group of that protocol, file and employer: the
+// group shows the row's own protocol, the employer and the worker column titles. With `totais`
+// (the rescission file) the employer's total, the movement and the worker's total come along.
+DetalheRelatorio EmpresaDoArquivo(const TResultado& r, double w, bool totais)
+{
+    DetalheRelatorio d;
+    d.chaveGrupo = r.FieldByName("CO_PROTOCOLO").AsString() + "|" + r.FieldByName("NU_IDENTIFICADOR_ARQUIVO").AsString() +
+                   "|" + r.FieldByName("NU_TIPO_INSCRICAO_ENVIO").AsString() + ":" +
+                   r.FieldByName("NU_INSCRICAO_ENVIO").AsString();
+    Banda& g = d.grupo;
+    double y = LinhaProtocolo(g, r, 1.0, w);
+    const double wEmpresa = (totais ? kxTotal : w) - 20;
+    g.Texto(0, y, 20, "EMPRESA:", kCabecalho);
+    g.Texto(20, y, wEmpresa, Inscricao(r) + " - " + Aparar(r.FieldByName("NO_RAZAO_SOCIAL").AsString()),
+            kValorCabecalho);
+    if (totais)
+        g.Texto(kxTotal, y, kwTotal, FormatarValor(r.FieldByName("VR_TOTAL_RECOLHIDO").AsFloat()), kCabecalho,
+                Alinhamento::Direita);
+    y += AlturaLinha(8) + 1.2;
+    g.Texto(0, y, kxPis, "TRABALHADOR", kRotulo);
+    g.Texto(kxPis, y, 30, "PIS/PASEP", kRotulo);
+    g.Texto(kxAdm, y, 24, "ADMISSÃO", kRotulo);
+    g.Texto(kxCat, y, 12, "CAT", kRotulo);
+    if (totais) {
+        g.Texto(kxMov, y, 38, "MOVIMENTAÇÃO", kRotulo);
+        g.Texto(kxTotal, y, kwTotal, "TOTAL RECOLHIDO", kRotulo, Alinhamento::Direita);
+    }
+    y += kPassoRotulo + 0.6;
+    g.Linha(0, y, w);
+    g.altura = y + 1.0;
+
+    // An employer without workers has its group and no line.
+    if (r.FieldByName("NU_PIS_ENVIO").IsNull())
+        return d;
+    Banda& b = d.banda;
+    const double yl = 0.6;
+    b.Texto(0, yl, kxPis - 2, Aparar(r.FieldByName("NO_EMPREGADO").AsString()), kDado);
+    b.Texto(kxPis, yl, 30, Pis(r), kDado);
+    b.Texto(kxAdm, yl, 24, Data(r, "DT_ADMISSAO_ENVIO"), kDado);
+    b.Texto(kxCat, yl, 12, Categoria(r), kDado);
+    if (totais) {
+        const std::string mov = Data(r, "DT_MOVIMENTACAO");
+        const std::string codigo = Aparar(r.FieldByName("CO_MOVIMENTACAO").AsString());
+        b.Texto(kxMov, yl, 38, mov.empty() ? std::string() : codigo.empty() ? mov : mov + " - " + codigo, kDado);
+        b.Texto(kxTotal, yl, kwTotal, FormatarValor(r.FieldByName("VR_RECOLHIDO").AsFloat()), kDado,
+                Alinhamento::Direita);
+    }
+    b.altura = yl + kPasso + 0.4;
+    return d;
+}
+
 } // namespace
 
 std::string FormatarProtocolo(const std::string& protocolo)
@@ -90,6 +141,22 @@ std::string FormatarProtocolo(const std::string& protocolo)
         r += p[i];
     }
     return r;
+}
+
+std::optional<FiltroArquivos> UltimoArquivoRescisorio(TDBUtils& sessao)
+{
+    // The identifier begins with the time of generation: it orders files generated in the same
+    // second.
+    auto r = sessao.AbrirConsulta("SELECT FIRST 1 NU_IDENTIFICADOR_ARQUIVO, CO_PROTOCOLO FROM SFGTBG13_ARQUIVO "
+                                  "WHERE NU_ARQUIVO = 3 ORDER BY DT_GERACAO_ARQUIVO DESC, "
+                                  "NU_IDENTIFICADOR_ARQUIVO DESC");
+    if (r->IsEmpty())
+        return std::nullopt;
+    FiltroArquivos f;
+    f.tipoArquivo = 3;
+    f.identificador = r->FieldByName("NU_IDENTIFICADOR_ARQUIVO").AsString();
+    f.protocolo = r->FieldByName("CO_PROTOCOLO").IsNull() ? std::string() : Aparar(r->FieldByName("CO_PROTOCOLO").AsString());
+    return f;
 }
 
 bool TRelArquivosEnviados::Preparar(const FiltroArquivos& filtro)
@@ -117,45 +184,8 @@ bool TRelArquivosEnviados::Preparar(const FiltroArquivos& filtro)
                                    : "RELAÇÃO DOS ARQUIVOS RESCISÓRIOS ENVIADOS ",
                                "", LinhaVersaoPadrao(sessao_));
     const double w = LarguraUtil(def.papel);
-    for (r->First(); !r->Eof(); r->Next()) {
-        DetalheRelatorio d;
-        d.chaveGrupo = r->FieldByName("CO_PROTOCOLO").AsString() + "|" + r->FieldByName("NU_IDENTIFICADOR_ARQUIVO").AsString() +
-                       "|" + r->FieldByName("NU_TIPO_INSCRICAO_ENVIO").AsString() + ":" +
-                       r->FieldByName("NU_INSCRICAO_ENVIO").AsString();
-        Banda& g = d.grupo;
-        double y = LinhaProtocolo(g, *r, 1.0, w);
-        g.Texto(0, y, 20, "EMPRESA:", kCabecalho);
-        g.Texto(20, y, kxTotal - 20, Inscricao(*r) + " - " + Aparar(r->FieldByName("NO_RAZAO_SOCIAL").AsString()),
-                kValorCabecalho);
-        g.Texto(kxTotal, y, kwTotal, FormatarValor(r->FieldByName("VR_TOTAL_RECOLHIDO").AsFloat()), kCabecalho,
-                Alinhamento::Direita);
-        y += AlturaLinha(8) + 1.2;
-        g.Texto(0, y, kxPis, "TRABALHADOR", kRotulo);
-        g.Texto(kxPis, y, 30, "PIS/PASEP", kRotulo);
-        g.Texto(kxAdm, y, 24, "ADMISSÃO", kRotulo);
-        g.Texto(kxCat, y, 12, "CAT", kRotulo);
-        g.Texto(kxMov, y, 38, "MOVIMENTAÇÃO", kRotulo);
-        g.Texto(kxTotal, y, kwTotal, "TOTAL RECOLHIDO", kRotulo, Alinhamento::Direita);
-        y += kPassoRotulo + 0.6;
-        g.Linha(0, y, w);
-        g.altura = y + 1.0;
-
-        if (!r->FieldByName("NU_PIS_ENVIO").IsNull()) {
-            Banda& b = d.banda;
-            const double yl = 0.6;
-            b.Texto(0, yl, kxPis - 2, Aparar(r->FieldByName("NO_EMPREGADO").AsString()), kDado);
-            b.Texto(kxPis, yl, 30, Pis(*r), kDado);
-            b.Texto(kxAdm, yl, 24, Data(*r, "DT_ADMISSAO_ENVIO"), kDado);
-            b.Texto(kxCat, yl, 12, Categoria(*r), kDado);
-            const std::string mov = Data(*r, "DT_MOVIMENTACAO");
-            const std::string codigo = Aparar(r->FieldByName("CO_MOVIMENTACAO").AsString());
-            b.Texto(kxMov, yl, 38, mov.empty() ? std::string() : codigo.empty() ? mov : mov + " - " + codigo, kDado);
-            b.Texto(kxTotal, yl, kwTotal, FormatarValor(r->FieldByName("VR_RECOLHIDO").AsFloat()), kDado,
-                    Alinhamento::Direita);
-            b.altura = yl + kPasso + 0.4;
-        }
-        def.detalhes.push_back(std::move(d));
-    }
+    for (r->First(); !r->Eof(); r->Next())
+        def.detalhes.push_back(EmpresaDoArquivo(*r, w, true));
     documento_ = Paginar(def);
     return true;
 }
@@ -179,14 +209,7 @@ bool TRelArqSolicitaReenvio::Preparar(const FiltroArquivos& filtro)
     def.moldura = MolduraAgora("RELATÓRIO PARA CONFERÊNCIA", "", LinhaVersaoPadrao(sessao_));
     const double w = LarguraUtil(def.papel);
     Banda& c = def.cabecalhoPagina;
-    c.Texto(0, 0.8, 30, "RESPONSÁVEL:", kCabecalho);
-    c.Texto(30, 0.8, w - 30,
-            (responsavel.Inscricao.empty()
-                 ? std::string()
-                 : InscricaoPorTipo(std::to_string(responsavel.TipoInscricao), responsavel.Inscricao)) +
-                " - " + Aparar(responsavel.RazaoSocial),
-            kValorCabecalho);
-    c.altura = AlturaLinha(8) + 1.6;
+    c.altura = LinhaResponsavel(c, 0.8, w, responsavel) + 0.8;
     constexpr double kxData = 60, kxBarras = 100;
     for (r->First(); !r->Eof(); r->Next()) {
         DetalheRelatorio d;
@@ -241,34 +264,8 @@ bool TRelArqSolicitaSaldo::Preparar(const FiltroArquivos& filtro)
     def.moldura = MolduraAgora("RELAÇÃO DOS ARQUIVOS DE SOLICITAÇÃO DE SALDO RESCISÓRIO ENVIADOS", "",
                                LinhaVersaoPadrao(sessao_));
     const double w = LarguraUtil(def.papel);
-    for (r->First(); !r->Eof(); r->Next()) {
-        DetalheRelatorio d;
-        d.chaveGrupo = r->FieldByName("CO_PROTOCOLO").AsString() + "|" + r->FieldByName("NU_IDENTIFICADOR_ARQUIVO").AsString() +
-                       "|" + r->FieldByName("NU_TIPO_INSCRICAO_ENVIO").AsString() + ":" +
-                       r->FieldByName("NU_INSCRICAO_ENVIO").AsString();
-        Banda& g = d.grupo;
-        double y = LinhaProtocolo(g, *r, 1.0, w);
-        g.Texto(0, y, 20, "EMPRESA:", kCabecalho);
-        g.Texto(20, y, w - 20, Inscricao(*r) + " - " + Aparar(r->FieldByName("NO_RAZAO_SOCIAL").AsString()),
-                kValorCabecalho);
-        y += AlturaLinha(8) + 1.2;
-        g.Texto(0, y, kxPis, "TRABALHADOR", kRotulo);
-        g.Texto(kxPis, y, 30, "PIS/PASEP", kRotulo);
-        g.Texto(kxAdm, y, 24, "ADMISSÃO", kRotulo);
-        g.Texto(kxCat, y, 12, "CAT", kRotulo);
-        y += kPassoRotulo + 0.6;
-        g.Linha(0, y, w);
-        g.altura = y + 1.0;
-        if (!r->FieldByName("NU_PIS_ENVIO").IsNull()) {
-            Banda& b = d.banda;
-            b.Texto(0, 0.6, kxPis - 2, Aparar(r->FieldByName("NO_EMPREGADO").AsString()), kDado);
-            b.Texto(kxPis, 0.6, 30, Pis(*r), kDado);
-            b.Texto(kxAdm, 0.6, 24, Data(*r, "DT_ADMISSAO_ENVIO"), kDado);
-            b.Texto(kxCat, 0.6, 12, Categoria(*r), kDado);
-            b.altura = 0.6 + kPasso + 0.4;
-        }
-        def.detalhes.push_back(std::move(d));
-    }
+    for (r->First(); !r->Eof(); r->Next())
+        def.detalhes.push_back(EmpresaDoArquivo(*r, w, false));
     documento_ = Paginar(def);
     return true;
 }

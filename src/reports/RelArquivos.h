@@ -4,6 +4,7 @@
 #include "reports/MotorRelatorio.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ struct FiltroArquivos {
 
 // "AAAAAAAA.AAAAAAAA.AAAAAAAA.AAAAAAAA": the protocol in blocks of eight.
 std::string FormatarProtocolo(const std::string& protocolo);
+
+// The newest rescission file generated (the guides now to be collected), as the filter of its
+// listing: its identifier and protocol. Nothing when no rescission file was generated.
+std::optional<FiltroArquivos> UltimoArquivoRescisorio(TDBUtils& sessao);
 
 class TRelArquivosEnviados {
 public:

@@ -35,12 +35,7 @@ Banda CabecalhoEmpresas(const TResponsavel& r, double w)
     const double xValor = 32;
     double y = 0.8;
     const double passo = AlturaLinha(8) + 0.3;
-    b.Texto(0, y, xValor, "RESPONSÁVEL:", kCabecalho);
-    b.Texto(xValor, y, w - xValor,
-            (r.Inscricao.empty() ? std::string() : InscricaoPorTipo(std::to_string(r.TipoInscricao), r.Inscricao)) +
-                " - " + Aparar(r.RazaoSocial),
-            kValorCabecalho);
-    y += passo;
+    y = LinhaResponsavel(b, y, w, r, xValor) + 0.3;
     b.Texto(0, y, xValor, "NOME CONTATO:", kCabecalho);
     b.Texto(xValor, y, w - xValor, Aparar(r.NomeContato), kValorCabecalho);
     y += passo;

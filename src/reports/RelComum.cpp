@@ -2,6 +2,7 @@
 
 #include "core/Formatacao.h"
 #include "core/Utilitarios.h"
+#include "model/Estabelecimento.h"
 
 #include <cctype>
 #include <stdexcept>
@@ -37,6 +38,22 @@ void ConferirOrdemSql(const std::string& ordem)
     for (unsigned char c : ordem)
         if (!(std::isupper(c) || std::isdigit(c) || c == '_' || c == '.' || c == ',' || c == ' '))
             throw std::invalid_argument("ordem inválida: " + ordem);
+}
+
+double LinhaResponsavel(Banda& b, double y, double w, const std::string& tipo, const std::string& inscricao,
+                        const std::string& razaoSocial, double xValor)
+{
+    b.Texto(0, y, xValor, "RESPONSÁVEL:", kCabecalho);
+    b.Texto(xValor, y, w - xValor,
+            (SoDigitos(inscricao).empty() ? std::string() : InscricaoPorTipo(tipo, inscricao)) + " - " +
+                Aparar(razaoSocial),
+            kValorCabecalho);
+    return y + AlturaLinha(8);
+}
+
+double LinhaResponsavel(Banda& b, double y, double w, const TEstabelecimento& r, double xValor)
+{
+    return LinhaResponsavel(b, y, w, std::to_string(r.TipoInscricao), r.Inscricao, r.RazaoSocial, xValor);
 }
 
 std::string LinhaVersaoPadrao(TDBUtils& sessao)

@@ -9,6 +9,7 @@
 namespace drav {
 
 class TDBUtils;
+class TEstabelecimento;
 
 // The type of every listing: column titles, data, and the header's own labels and values; the
 // line steps that go with them.
@@ -28,6 +29,11 @@ std::string TelefoneComDdd(const std::string& ddd, const std::string& telefone);
 // The order a window builds from its grids reaches the listing's statement as text: only column
 // names, commas, blanks and ASC/DESC may; anything else throws std::invalid_argument.
 void ConferirOrdemSql(const std::string& ordem);
+// "RESPONSÁVEL:" and, from `xValor` on, the inscription by its type, " - " and the name, on the
+// line at `y` of a band `w` wide; the next line's y. An unknown inscription prints as nothing.
+double LinhaResponsavel(Banda& b, double y, double w, const std::string& tipo, const std::string& inscricao,
+                        const std::string& razaoSocial, double xValor = 30);
+double LinhaResponsavel(Banda& b, double y, double w, const TEstabelecimento& responsavel, double xValor = 30);
 // The frame's version line: "Versão do Aplicativo: " and the version with its date.
 std::string LinhaVersaoPadrao(TDBUtils& sessao);
 

@@ -52,13 +52,10 @@ Banda Cabecalho(const TResultado& r, double w)
 {
     Banda b;
     double y = 0.8;
-    b.Texto(0, y, 30, "RESPONSÁVEL: ", kCabecalho);
-    b.Texto(30, y, w - 30,
-            InscricaoPorTipo(r.FieldByName("NU_TIPO_INSCRICAO_RESPONSA").AsString(),
-                             r.FieldByName("NU_INSCRICAO_RESPONSAVEL").AsString()) +
-                " - " + Aparar(r.FieldByName("NO_RAZAO_SOCIAL_RESP").AsString()),
-            kValorCabecalho);
-    y += AlturaLinha(8) + 0.6;
+    y = LinhaResponsavel(b, y, w, r.FieldByName("NU_TIPO_INSCRICAO_RESPONSA").AsString(),
+                         r.FieldByName("NU_INSCRICAO_RESPONSAVEL").AsString(),
+                         r.FieldByName("NO_RAZAO_SOCIAL_RESP").AsString()) +
+        0.6;
     y = Mensagem(b, 0, y, w, r.FieldByName("DE_MENSAGEM").AsString(), kValorCabecalho);
     b.Linha(0, y + 0.6, w);
     b.altura = y + 1.6;

@@ -39,8 +39,16 @@ bool TRelSaldoEmpresa::Preparar(int tipoInscricao, int64_t inscricao, const std:
     contas.CarregaRelacionados = false;
     contas.TipoInscricao = tipoInscricao;
     contas.Inscricao = inscricao;
-    // The query answers false for an employer without accounts too.
-    if (!contas.ConsultarPorEmpresa(ordem) || contas.Vazio())
+    // The query answers false for an employer without accounts too; only its message tells a
+    // failed read, which must not pass for an employer with nothing to list.
+    if (!contas.ConsultarPorEmpresa(ordem)) {
+        if (!contas.CodigoMensagem.empty())
+            throw ENegocio("Não foi possível ler as contas da empresa " +
+                           InscricaoPorTipo(std::to_string(tipoInscricao), std::to_string(inscricao)) +
+                           " (mensagem " + contas.CodigoMensagem + ").");
+        return false;
+    }
+    if (contas.Vazio())
         return false;
 
     DefinicaoRelatorio def;
@@ -207,14 +215,7 @@ bool TRelOcorrenciaSaldo::Preparar(const std::optional<ChaveVinculoRelatorio>& v
     def.grupoNovaPagina = true;
     const double w = LarguraUtil(def.papel);
     Banda& c = def.cabecalhoPagina;
-    c.Texto(0, 0.8, 30, "RESPONSÁVEL: ", kCabecalho);
-    c.Texto(30, 0.8, w - 30,
-            (responsavel.Inscricao.empty() ? std::string()
-                                           : InscricaoPorTipo(std::to_string(responsavel.TipoInscricao),
-                                                              responsavel.Inscricao)) +
-                " - " + Aparar(responsavel.RazaoSocial),
-            kValorCabecalho);
-    c.altura = AlturaLinha(8) + 1.6;
+    c.altura = LinhaResponsavel(c, 0.8, w, responsavel) + 0.8;
 
     // Whether each employer has a worker occurrence decides its column titles.
     std::map<std::string, bool> comTrabalhador;
@@ -246,7 +247,7 @@ bool TRelOcorrenciaSaldo::Preparar(const std::optional<ChaveVinculoRelatorio>& v
             y += 1.2;
             g.Texto(0, y, kxNome, "PIS/PASEP", kRotulo);
             g.Texto(kxNome, y, kxConta - kxNome, "NOME", kRotulo);
-            g.Texto(kxConta, y, 40, "CÓDIGO DO TRABALHADOR NA QUELD", kRotulo);
+            g.Texto(kxConta, y, w - kxConta, "CÓDIGO DO TRABALHADOR NA QUELD", kRotulo);
             y += kPassoRotulo;
             g.Texto(0, y, w, "OCORRÊNCIA", kRotulo);
             y += kPassoRotulo + 0.6;

@@ -1,7 +1,8 @@
 #pragma once
 // A session that passes everything to a real one until told to fail: from the n-th statement that
 // matches a text on, every write fails as a full disk makes the engine fail. Shows what a job does
-// when the database itself gives way halfway, which no input file can provoke.
+// when the database itself gives way halfway, which no input file can provoke. Reads can be made to
+// fail too.
 #include "core/DBUtils.h"
 #include "core/Excecoes.h"
 
@@ -20,6 +21,8 @@ public:
         restantes_ = n;
     }
     bool Falhou() const { return falhando_; }
+    // Every read containing `trecho` fails as a damaged page makes the engine fail.
+    void FalharLeituras(const std::string& trecho) { leitura_ = trecho; }
 
     bool EmTransacao() const override { return real_.EmTransacao(); }
     void ConfigurarConexao() override {}
@@ -30,7 +33,14 @@ public:
     }
     void Desfazer() override { real_.Desfazer(); }
     void IniciarTransacao() override { real_.IniciarTransacao(); }
-    std::unique_ptr<TResultado> AbrirConsulta(const std::string& sql) override { return real_.AbrirConsulta(sql); }
+    std::unique_ptr<TResultado> AbrirConsulta(const std::string& sql) override
+    {
+        if (!leitura_.empty() && sql.find(leitura_) != std::string::npos)
+            throw EBancoDados("database file appears corrupt () - wrong page type - page 1234 is of wrong type "
+                              "(expected data, found index root)",
+                              -902);
+        return real_.AbrirConsulta(sql);
+    }
     int64_t ExecutarSQL(const std::string& sql) override
     {
         Conferir(sql);
@@ -60,6 +70,7 @@ private:
 
     TDBUtils& real_;
     std::string trecho_;
+    std::string leitura_;
     int restantes_ = 0;
     bool falhando_ = false;
 };

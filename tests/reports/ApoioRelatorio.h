@@ -3,12 +3,15 @@
 
 #include "reports/Pintura.h"
 
+#include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QImage>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace drav::teste {
 
@@ -33,6 +36,45 @@ inline int Ocorrencias(const DocumentoRelatorio& doc, const std::string& texto)
         for (const auto& t : p.Textos())
             n += t == texto;
     return n;
+}
+
+// The texts of a page wider than their box, which the painter cuts with an ellipsis; measured at
+// 720 dpi, where a point is 10 pixels.
+inline std::vector<std::string> TextosCortados(const PaginaRelatorio& pagina)
+{
+    QImage dispositivo(1, 1, QImage::Format_RGB32);
+    dispositivo.setDotsPerMeterX(static_cast<int>(720 / 0.0254 + 0.5));
+    dispositivo.setDotsPerMeterY(static_cast<int>(720 / 0.0254 + 0.5));
+    std::vector<std::string> r;
+    for (const auto& i : pagina.itens) {
+        if (i.tipo != ItemRelatorio::Tipo::Texto || i.texto.empty())
+            continue;
+        const double mm = QFontMetricsF(FonteItem(i), &dispositivo).horizontalAdvance(QString::fromStdString(i.texto)) /
+                          720 * 25.4;
+        if (mm > i.largura)
+            r.push_back(i.texto);
+    }
+    return r;
+}
+
+// Pairs of text boxes of the listing's own bands (below the frame) that share a line and overlap.
+inline std::vector<std::string> TextosSobrepostos(const PaginaRelatorio& pagina)
+{
+    std::vector<const ItemRelatorio*> textos;
+    for (const auto& i : pagina.itens)
+        if (i.tipo == ItemRelatorio::Tipo::Texto && !i.texto.empty() && i.y >= AlturaMoldura())
+            textos.push_back(&i);
+    std::vector<std::string> r;
+    for (std::size_t a = 0; a < textos.size(); ++a)
+        for (std::size_t b = a + 1; b < textos.size(); ++b) {
+            const auto& x = *textos[a];
+            const auto& y = *textos[b];
+            const bool mesmaLinha = x.y < y.y + y.altura && y.y < x.y + x.altura;
+            const bool sobrepostas = x.x < y.x + y.largura && y.x < x.x + x.largura;
+            if (mesmaLinha && sobrepostas)
+                r.push_back(x.texto + " / " + y.texto);
+        }
+    return r;
 }
 
 // Writes the report as a PDF and reads its text back the way a user's tool would (pdftotext,

@@ -104,6 +104,48 @@ TEST_F(ArquivosTeste, RescisorioAgrupadoPorProtocoloEEmpresaComOTotalDaEmpresa)
     EXPECT_THROW(r.Preparar(f), std::invalid_argument);
 }
 
+// The toolbar's "guides to collect": the rescission file generated last, sent or not, and never a
+// request of another type generated after it.
+TEST_F(ArquivosTeste, GuiasParaRecolhimentoSaoDoUltimoArquivoRescisorioGerado)
+{
+    EXPECT_FALSE(UltimoArquivoRescisorio(*sessao));
+    const auto gerado = [&](const std::string& id, const std::string& quando) {
+        sessao->ExecutarSQL("UPDATE SFGTBG13_ARQUIVO SET DT_GERACAO_ARQUIVO = '" + quando +
+                            "' WHERE NU_IDENTIFICADOR_ARQUIVO = '" + id + "'");
+    };
+    Arquivo("20261210080000000-ANTIGO", 3, "PROTOCOLO0000001AAAABBBBCCCCDDDD", "2026-12-10 09:00:00");
+    gerado("20261210080000000-ANTIGO", "2026-12-10 08:00:00");
+    Empresa("20261210080000000-ANTIGO", 1, kEmpresaA, "ACME INDUSTRIA", 1);
+    Trabalhador("20261210080000000-ANTIGO", 1, kEmpresaA, 12034567899, "ANA PAULA SOUZA", 1);
+    Arquivo("20261212080000000-NOVO", 3, "", "");
+    gerado("20261212080000000-NOVO", "2026-12-12 08:00:00");
+    Empresa("20261212080000000-NOVO", 1, kEmpresaB, "BETA COMERCIO", 10);
+    Trabalhador("20261212080000000-NOVO", 1, kEmpresaB, 13000000002, "DAVI ROCHA", 10);
+    Arquivo("20261213080000000-PEDIDO", 7, "", "");
+    gerado("20261213080000000-PEDIDO", "2026-12-13 08:00:00");
+
+    auto f = UltimoArquivoRescisorio(*sessao);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->tipoArquivo, 3);
+    EXPECT_EQ(f->identificador, "20261212080000000-NOVO");
+    EXPECT_EQ(f->protocolo, "");
+    GarantirAplicacao();
+    TRelArquivosEnviados r(*sessao);
+    ASSERT_TRUE(r.Preparar(*f));
+    const std::string t = TextoPdf(r.Documento(), pasta / "guias-recolhimento.pdf");
+    EXPECT_TRUE(Tem(t, "RELAÇÃO DOS ARQUIVOS RESCISÓRIOS A SEREM ENVIADOS")) << t;
+    EXPECT_TRUE(Tem(t, "DAVI ROCHA\\s+130.00000.00-2")) << t;
+    EXPECT_FALSE(Tem(t, "ANA PAULA")) << t;
+
+    // Two generated in the same second: the identifier, which begins with the time, decides.
+    Arquivo("20261212080000500-MESMO", 3, "PROTOCOLO0000002AAAABBBBCCCCDDDD", "");
+    gerado("20261212080000500-MESMO", "2026-12-12 08:00:00");
+    f = UltimoArquivoRescisorio(*sessao);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->identificador, "20261212080000500-MESMO");
+    EXPECT_EQ(f->protocolo, "PROTOCOLO0000002AAAABBBBCCCCDDDD");
+}
+
 TEST_F(ArquivosTeste, SolicitacaoDeSaldoCadaGrupoComSeuProprioProtocolo)
 {
     // Two request files with their protocols, the second with enough workers to run onto more

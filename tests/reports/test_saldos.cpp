@@ -3,6 +3,7 @@
 #include "core/DBUtils.h"
 #include "kit/BancoTeste.h"
 #include "kit/CadastroPadrao.h"
+#include "kit/SessaoFalha.h"
 #include "ApoioRelatorio.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <regex>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace drav {
 namespace {
@@ -51,6 +53,24 @@ TEST_F(SaldoTeste, EmpresaListaCadaContaComSeuSaldoESemASituacao3)
 
     EXPECT_FALSE(r.Preparar(1, kEmpresaB));
     EXPECT_THROW(r.Preparar(1, kEmpresaA, "1; DELETE FROM SFGTBG10_CONTA_EMPREGADO_FGTS"), std::invalid_argument);
+}
+
+TEST_F(SaldoTeste, EmpresaComLeituraDasContasFalhandoEhErroENaoListagemVazia)
+{
+    GarantirAplicacao();
+    TSessaoFalha falha(*sessao);
+    falha.FalharLeituras("SFGTBG10_CONTA_EMPREGADO_FGTS");
+    TRelSaldoEmpresa r(falha);
+    try {
+        r.Preparar(1, kEmpresaA);
+        ADD_FAILURE() << "a leitura que falhou passou por empresa sem contas";
+    } catch (const ENegocio& e) {
+        EXPECT_NE(std::string(e.what()).find("11.444.777/0001-61"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(r.Documento().paginas.empty());
+    // The same employer read without failure does have accounts; one without them is still "none".
+    EXPECT_TRUE(TRelSaldoEmpresa(*sessao).Preparar(1, kEmpresaA));
+    EXPECT_FALSE(TRelSaldoEmpresa(*sessao).Preparar(1, kEmpresaB));
 }
 
 TEST_F(SaldoTeste, EmpresaComMuitasContasContinuaNaPaginaSeguinteComOCabecalho)
@@ -134,6 +154,12 @@ TEST_F(SaldoTeste, OcorrenciasUmaEmpresaPorPaginaSoOsTrabalhadoresComOcorrencia)
     // The employer without worker occurrences has no worker column titles.
     EXPECT_FALSE(r.Documento().paginas[1].Contem("PIS/PASEP"));
     EXPECT_TRUE(r.Documento().paginas[0].Contem("PIS/PASEP"));
+    // Every title and value is read whole, with nothing cut or printed over its neighbour.
+    EXPECT_TRUE(Tem(t, "PIS/PASEP\\s+NOME\\s+CÓDIGO DO TRABALHADOR NA QUELD\\n")) << t;
+    for (const auto& p : r.Documento().paginas) {
+        EXPECT_EQ(TextosCortados(p), std::vector<std::string>{});
+        EXPECT_EQ(TextosSobrepostos(p), std::vector<std::string>{});
+    }
 
     ChaveVinculoRelatorio bruno{1, kEmpresaA, cad.a[1].pis, 1, cad.a[1].admissao};
     ASSERT_TRUE(r.Preparar(bruno));

@@ -194,33 +194,9 @@ TEST_F(ListagemTrabalhadores, TextosCabemNasColunasSemSobreposicao)
     TRelTrabalhadores r(*sessao, {}, true);
     ASSERT_TRUE(r.Preparar("NO_RAZAO_SOCIAL,NO_EMPREGADO"));
     const auto& pagina = r.Documento().paginas.at(0);
-
-    std::vector<const ItemRelatorio*> textos;
-    for (const auto& i : pagina.itens) {
-        if (i.tipo != ItemRelatorio::Tipo::Texto || i.texto.empty())
-            continue;
-        QFont f;
-        f.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-        f.setPointSizeF(i.pontos);
-        f.setBold(i.negrito);
-        // At 720 dpi a point is 10 pixels: the width in millimetres of the written text.
-        QImage dispositivo(1, 1, QImage::Format_RGB32);
-        dispositivo.setDotsPerMeterX(static_cast<int>(720 / 0.0254 + 0.5));
-        dispositivo.setDotsPerMeterY(static_cast<int>(720 / 0.0254 + 0.5));
-        const double mm = QFontMetricsF(f, &dispositivo).horizontalAdvance(QString::fromStdString(i.texto)) / 720 * 25.4;
-        EXPECT_LE(mm, i.largura) << i.texto;
-        if (i.y >= AlturaMoldura())
-            textos.push_back(&i);
-    }
+    EXPECT_EQ(teste::TextosCortados(pagina), std::vector<std::string>{});
     // Boxes on the same line of the listing's own bands never overlap.
-    for (std::size_t a = 0; a < textos.size(); ++a)
-        for (std::size_t b = a + 1; b < textos.size(); ++b) {
-            const auto& x = *textos[a];
-            const auto& y = *textos[b];
-            const bool mesmaLinha = x.y < y.y + y.altura && y.y < x.y + x.altura;
-            const bool sobrepostas = x.x < y.x + y.largura && y.x < x.x + x.largura;
-            EXPECT_FALSE(mesmaLinha && sobrepostas) << x.texto << " / " << y.texto;
-        }
+    EXPECT_EQ(teste::TextosSobrepostos(pagina), std::vector<std::string>{});
 }
 
 TEST(OrdemTrabalhadores, QualificaSoAsColunasDaEmpresa)

@@ -20,6 +20,10 @@
 
 #include <filesystem>
 
+#include "reports/MotorRelatorio.h"
+
+#include <optional>
+
 namespace drav {
 namespace {
 
@@ -168,8 +172,7 @@ TEST_F(JanelaEnviados, PedidoGeradoApareceComTipoCaminhoESituacao)
     g->setCurrentItem(Linha(g, Janela::cProtocolo, "PROT-3"));
     EXPECT_TRUE(f.btnSalvarArquivo()->isVisible());
     EXPECT_TRUE(f.btnSalvarArquivo()->isEnabled());
-    EXPECT_FALSE(f.btnImprimir()->isEnabled());
-    EXPECT_EQ(f.btnImprimir()->toolTip(), QString::fromUtf8("Disponível em uma próxima versão do DRAV."));
+    EXPECT_TRUE(f.btnImprimir()->isEnabled());
 }
 
 TEST_F(JanelaEnviados, DetalhesMostramEmpresasETrabalhadoresDaEmpresaSelecionada)
@@ -210,6 +213,26 @@ TEST_F(JanelaEnviados, DetalhesMostramEmpresasETrabalhadoresDaEmpresaSelecionada
     f.pgcDetalhes()->setCurrentIndex(1);
     EXPECT_EQ(Coluna(f.lstTrabalhadores(), Janela::ctNome), QStringList({"CARLA DIAS"}));
     EXPECT_TRUE(ap.textos.empty());
+
+    // Printing from the detail page lists the selected employer only; from the list, the file.
+    std::optional<DocumentoRelatorio> visto;
+    f.Visualizar = [&](const DocumentoRelatorio& d) { visto = d; };
+    const auto conta = [&](const std::string& t) {
+        int n = 0;
+        for (const auto& p : visto->paginas)
+            n += p.Contem(t);
+        return n;
+    };
+    ASSERT_TRUE(f.Imprimir());
+    ASSERT_TRUE(visto);
+    EXPECT_EQ(visto->titulo, "RELAÇÃO DOS ARQUIVOS DE SOLICITAÇÃO DE SALDO RESCISÓRIO ENVIADOS");
+    EXPECT_EQ(conta("CARLA DIAS"), 1);
+    EXPECT_EQ(conta("123.45678.90-1"), 0);
+    f.pgcPaginas()->setCurrentIndex(0);
+    visto.reset();
+    ASSERT_TRUE(f.Imprimir());
+    EXPECT_EQ(conta("CARLA DIAS"), 1);
+    EXPECT_EQ(conta("123.45678.90-1"), 1);
 }
 
 TEST_F(JanelaEnviados, RegistroVazioEArquivoSemEmpresas)

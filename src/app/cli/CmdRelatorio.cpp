@@ -266,7 +266,9 @@ DRAV_COMANDO(RegistrarRelatorio)
         auto empresas = std::make_shared<std::vector<std::string>>();
         filtro->tipoArquivo = l.tipo;
         if (l.tipo == 3) {
-            cmd->add_option("--arquivo", filtro->identificador, "Identificador do arquivo")->required();
+            cmd->add_option("--arquivo", filtro->identificador,
+                            "Identificador do arquivo; sem ele, o último arquivo rescisório gerado (as guias "
+                            "para recolhimento)");
             cmd->add_flag_callback("--continuo", [filtro] { filtro->tipoArquivo = 9; },
                                    "O arquivo é um rescisório contínuo (tipo 9)");
         } else {
@@ -278,12 +280,23 @@ DRAV_COMANDO(RegistrarRelatorio)
         const int tipo = l.tipo;
         cmd->callback([&ctx, saida, filtro, empresas, tipo] {
             using namespace drav;
+            if (tipo == 3 && filtro->identificador.empty() &&
+                (filtro->tipoArquivo != 3 || !filtro->protocolo.empty() || !empresas->empty()))
+                throw CLI::ValidationError("--arquivo", "exigido com --continuo, --protocolo ou --empresa");
             for (const auto& e : *empresas)
                 filtro->inscricoes.push_back(cli::Inscricao(e).second);
             auto& sessao = *ctx.Abrir().sessao;
             if (tipo == 3) {
                 TRelArquivosEnviados r(sessao);
-                cli::Gerar<TRelArquivosEnviados>(ctx, r, [&](auto& x) { return x.Preparar(*filtro); }, *saida);
+                cli::Gerar<TRelArquivosEnviados>(
+                    ctx, r,
+                    [&](auto& x) {
+                        if (!filtro->identificador.empty())
+                            return x.Preparar(*filtro);
+                        const auto ultimo = UltimoArquivoRescisorio(sessao);
+                        return ultimo && x.Preparar(*ultimo);
+                    },
+                    *saida);
             } else if (tipo == 6) {
                 TRelArqSolicitaReenvio r(sessao);
                 cli::Gerar<TRelArqSolicitaReenvio>(ctx, r, [&](auto& x) { return x.Preparar(*filtro); }, *saida);

@@ -12,8 +12,10 @@
 #include "files/protocolo/Protocolo.h"
 #include "files/rescisorio/Rescisorio.h"
 #include "files/retorno/ExclusaoArquivo.h"
+#include "reports/RelArquivos.h"
 #include "ui/comum/Pesquisas.h"
 #include "ui/principal/ExecucaoFechamento.h"
+#include "ui/relatorios/Relatorios.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -36,7 +38,6 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 // File type of the payment files; it has no name of its own in the register yet.
 constexpr int ArquivoPagamento = 9;
-const char* const kIndisponivel = "Disponível em uma próxima versão do DRAV.";
 // Where a cell keeps the value it sorts by when its text does not sort (dates, amounts).
 constexpr int kPapelOrdem = Qt::UserRole;
 
@@ -218,9 +219,6 @@ TfrmArquivosEnviadosQueld::TfrmArquivosEnviadosQueld(TDBUtils& sessao, TMensagen
     btnImprimir_ = botao(QStringLiteral("&Imprimir"), QStringLiteral("btnImprimir"));
     botoes->addStretch(1);
     btnFechar_ = botao(QStringLiteral("&Fechar"), QStringLiteral("btnFechar"));
-    // The printed listings come with later work.
-    btnImprimir_->setEnabled(false);
-    btnImprimir_->setToolTip(QString::fromUtf8(kIndisponivel));
     EscolherEnvelope = DialogoSalvarEnvelope(this);
 
     auto* v = new QVBoxLayout(this);
@@ -250,6 +248,8 @@ TfrmArquivosEnviadosQueld::TfrmArquivosEnviadosQueld(TDBUtils& sessao, TMensagen
     connect(btnExcluir_, &QPushButton::clicked, this, [this] { Excluir(); });
     connect(btnSalvar_, &QPushButton::clicked, this, [this] { SalvarArquivo(); });
     connect(btnLocalizar_, &QPushButton::clicked, this, &TfrmArquivosEnviadosQueld::btnLocalizarClick);
+    connect(btnImprimir_, &QPushButton::clicked, this, [this] { Imprimir(); });
+    Visualizar = [this](const DocumentoRelatorio& d) { VisualizarRelatorio(this, d); };
     connect(btnFechar_, &QPushButton::clicked, this, &QDialog::accept);
     connect(pgcPaginas_, &QTabWidget::currentChanged, this, &TfrmArquivosEnviadosQueld::PaginaMudou);
     connect(pgcDetalhes_, &QTabWidget::currentChanged, this, &TfrmArquivosEnviadosQueld::AbaDetalhesMudou);
@@ -298,6 +298,80 @@ void TfrmArquivosEnviadosQueld::CarregarArquivos()
     }
     if (lstArquivos_->topLevelItemCount() > 0)
         lstArquivos_->setCurrentItem(lstArquivos_->topLevelItem(0));
+}
+
+namespace {
+
+// The column a grid is sorted by, as the listing's order; nothing when it is not sorted.
+std::string OrdemGrade(const QTreeWidget* g, const std::vector<std::pair<int, const char*>>& colunas)
+{
+    const int coluna = g->header()->sortIndicatorSection();
+    for (const auto& [c, nome] : colunas)
+        if (c == coluna) {
+            const char* direcao = g->header()->sortIndicatorOrder() == Qt::DescendingOrder ? " DESC" : " ASC";
+            std::string r;
+            std::string resto = nome;
+            for (std::size_t p; (p = resto.find(',')) != std::string::npos; resto = resto.substr(p + 1))
+                r += resto.substr(0, p) + direcao + ", ";
+            return r + resto + direcao;
+        }
+    return {};
+}
+
+} // namespace
+
+bool TfrmArquivosEnviadosQueld::Imprimir()
+{
+    const QTreeWidgetItem* item = lstArquivos_->currentItem();
+    if (!item)
+        return false;
+    FiltroArquivos f;
+    f.tipoArquivo = item->text(cTipo).toInt();
+    f.protocolo = item->text(cProtocolo).toStdString();
+    f.identificador = item->text(cIdentificador).toStdString();
+    if (pgcPaginas_->currentIndex() == 1) {
+        const QTreeWidgetItem* empresa = lstEmpresas_->currentItem();
+        if (empresa && SoNumeros(empresa->text(ceNumero).toStdString()))
+            f.inscricoes.push_back(std::stoll(empresa->text(ceNumero).toStdString()));
+    }
+    std::string ordem = OrdemGrade(lstEmpresas_, {{ceInscricao, "EMP.NU_TIPO_INSCRICAO_ENVIO,EMP.NU_INSCRICAO_ENVIO"},
+                                                  {ceRazao, "EMP.NO_RAZAO_SOCIAL"},
+                                                  {ceValor, "EMP.VR_TOTAL_RECOLHIDO"},
+                                                  {ceBarras, "EMP.CO_BARRAS_ENVIO_EMPRESA"}});
+    if (f.tipoArquivo != 6) {
+        const std::string trabalhadores =
+            OrdemGrade(lstTrabalhadores_, {{ctPis, "TRAB.NU_PIS_ENVIO"}, {ctNome, "TRAB.NO_EMPREGADO"},
+                                           {ctAdmissao, "TRAB.DT_ADMISSAO_ENVIO"}, {ctValor, "TRAB.VR_TOTAL_RECOLHIDO"}});
+        if (!trabalhadores.empty())
+            ordem += (ordem.empty() ? "" : ", ") + trabalhadores;
+    }
+    f.ordem = ordem;
+
+    DocumentoRelatorio doc;
+    bool tem = false;
+    if (f.tipoArquivo == 6) {
+        TRelArqSolicitaReenvio r(sessao_);
+        if ((tem = r.Preparar(f)))
+            doc = r.Documento();
+    } else if (f.tipoArquivo == 7) {
+        TRelArqSolicitaSaldo r(sessao_);
+        if ((tem = r.Preparar(f)))
+            doc = r.Documento();
+    } else {
+        TRelArquivosEnviados r(sessao_);
+        if ((tem = r.Preparar(f)))
+            doc = r.Documento();
+    }
+    if (!tem) {
+        if (f.tipoArquivo == 6 || f.tipoArquivo == 7)
+            mensagens_.Apresentador().Mostrar(
+                DialogoMensagem{mtInformation, Botoes::OK, mbOK, "DRAV Eletrônica", "Não há dados para gerar o relatório"});
+        else
+            mensagens_.Mensagem("RE0086", mtError, Botoes::OK, mbOK);
+        return false;
+    }
+    Visualizar(doc);
+    return true;
 }
 
 int TfrmArquivosEnviadosQueld::TipoSelecionado() const

@@ -22,6 +22,7 @@ struct ContextoAplicacao;
 class TDBUtils;
 class TMensagens;
 class TProtocolo;
+struct DocumentoRelatorio;
 
 // The register of the files generated for the bank: the file list, and per file the employers
 // and workers it carried. The window only reads the register, except for "Excluir".
@@ -78,6 +79,13 @@ public:
     QPushButton* btnLocalizar() const { return btnLocalizar_; }
     QPushButton* btnImprimir() const { return btnImprimir_; }
     QPushButton* btnFechar() const { return btnFechar_; }
+
+    // Shows the prepared listing; the preview unless replaced.
+    std::function<void(const DocumentoRelatorio&)> Visualizar;
+    // "&Imprimir": the selected file with the listing of its type, in the grids' order; on the
+    // detail page only the selected employer. False when there was nothing to list (the user is
+    // told).
+    bool Imprimir();
 
 private:
     void CarregarArquivos();

@@ -160,7 +160,8 @@ void TfrmPrincipal::CriarAcoes()
     AcaoFutura("ctxSimulacao", u("Simulação"));
     NovaAcao("ctxLocalizar", "Localizar", [this] { Localizar(); });
     AcaoFutura("ctxImprimirGuia", "Imprimir Guia Processada");
-    AcaoFutura("actGuiasRecolhimento", "Arquivo Guias para R&ecolhimento");
+    NovaAcao("actGuiasRecolhimento", "Arquivo Guias para R&ecolhimento",
+             [this] { VisualizarGuiasRecolhimento(this, *ctx_.sessao, mensagens_); });
 
     QStyle* st = style();
     Acao("actNovoEmpresa")->setIcon(IconeArvore(imgEmpresa));

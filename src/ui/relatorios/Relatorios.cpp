@@ -3,6 +3,7 @@
 #include "calc/Inconsistencia.h"
 #include "core/Mensagens.h"
 #include "reports/Pintura.h"
+#include "reports/RelArquivos.h"
 #include "reports/RelCadastro.h"
 #include "reports/RelInconsistencia.h"
 #include "reports/RelSaldo.h"
@@ -111,6 +112,15 @@ bool VisualizarListagemTrabalhadores(QWidget* pai, TDBUtils& sessao, TMensagens&
 {
     TRelTrabalhadores r(sessao, inscricoes, todas);
     return Mostrar(pai, mensagens, r, [&ordem](auto& l) { return l.Preparar(ordem); });
+}
+
+bool VisualizarGuiasRecolhimento(QWidget* pai, TDBUtils& sessao, TMensagens& mensagens)
+{
+    TRelArquivosEnviados r(sessao);
+    return Mostrar(pai, mensagens, r, [&sessao](auto& l) {
+        const auto ultimo = UltimoArquivoRescisorio(sessao);
+        return ultimo && l.Preparar(*ultimo);
+    });
 }
 
 bool VisualizarOcorrenciasSaldo(QWidget* pai, TDBUtils& sessao, TMensagens& mensagens)

@@ -35,6 +35,9 @@ bool VisualizarTrabalhadores(QWidget* pai, TDBUtils& sessao, TMensagens& mensage
 bool VisualizarListagemTrabalhadores(QWidget* pai, TDBUtils& sessao, TMensagens& mensagens, const std::string& ordem,
                                      bool todas, const std::vector<int64_t>& inscricoes);
 
+// The rescission-file listing of the newest rescission file: the guides to be collected.
+bool VisualizarGuiasRecolhimento(QWidget* pai, TDBUtils& sessao, TMensagens& mensagens);
+
 // The occurrences the bank reported on the balances of every open link ("RE0086" when none).
 bool VisualizarOcorrenciasSaldo(QWidget* pai, TDBUtils& sessao, TMensagens& mensagens);
 // The same for one link; false, with nothing shown, when it has none (the worker frame says so in
