@@ -179,6 +179,14 @@ try:
     verificar(len(set(codigos)) == len(codigos), "no two guides share a code")
     verificar(sorted(codigos) == sorted(guias), "the guides reported are the file's")
 
+    # The guides to collect: the listing of the file just generated, as the toolbar prints it.
+    pdf = os.path.join(PASTA, "guias-recolhimento.pdf")
+    drav("relatorio", "enviados", "--pdf", pdf)
+    texto = subprocess.run(["pdftotext", "-layout", pdf, "-"], capture_output=True, text=True).stdout
+    verificar("RELAÇÃO DOS ARQUIVOS RESCISÓRIOS A SEREM ENVIADOS" in texto, "the listing of the file to be sent")
+    verificar(len(set(re.findall(r"EMPRESA:\s+(\S+)", texto))) == 6, "the listing has the file's six employers")
+    verificar(re.search(r"PAG:\s+001/0\d\d", texto) is not None, "the listing's page counter")
+
     arvore = drav("--json", "arvore")
     verificar('"estado":1' not in arvore, "no link left marked")
     verificar("Recolhimento: não aberto" in drav("arvore", "--movimento"), "the collection was withdrawn")

@@ -283,15 +283,20 @@ TEST_F(FrameEmpregadoTeste, DissidioComComplementosPerguntaEExcluiNaMesmaGravaca
     Digitar("edtRemuneracaoAnterior", "0");
     Digitar("edtRemuneracaoRescisao", "0");
 
-    ap.proximas = {mrYes, mrNo}; // save, but keep the complements: nothing is saved
+    // The one question is whether to save without the complements; No keeps everything.
+    ap.proximas = {mrNo};
     ap.mostrados.clear();
     QTest::mouseClick(frame->btnSalvar(), Qt::LeftButton);
-    EXPECT_EQ(ap.Codigos(), (std::vector<std::string>{"400147", "400371"}));
+    EXPECT_EQ(ap.Codigos(), (std::vector<std::string>{"400371"}));
     EXPECT_EQ(Contar(*sessao, "SFGTBG07_COMPLEMENTO_SALDO"), 1);
     EXPECT_EQ(Contar(*sessao, "SFGTBG06_INFORMACAO_RESCISAO", "DT_DISSIDIO IS NULL"), 1);
     EXPECT_TRUE(frame->Editando());
 
+    ap.proximas = {mrYes};
+    ap.mostrados.clear();
     QTest::mouseClick(frame->btnSalvar(), Qt::LeftButton);
+    ASSERT_FALSE(ap.mostrados.empty());
+    EXPECT_EQ(ap.Codigos().front(), "400371");
     EXPECT_EQ(Contar(*sessao, "SFGTBG07_COMPLEMENTO_SALDO"), 0);
     EXPECT_EQ(Contar(*sessao, "SFGTBG06_INFORMACAO_RESCISAO", "DT_DISSIDIO = '2024-06-10' AND VR_DISSIDIO = 150"), 1);
     EXPECT_FALSE(frame->Editando());

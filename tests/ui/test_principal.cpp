@@ -314,10 +314,36 @@ TEST_F(JanelaPrincipal, AberturaDoRecolhimentoPeloFrame)
     EXPECT_TRUE(ap.Mostrou("A data informada não é dia útil."));
     EXPECT_TRUE(f->Editando());
     f->edtDataRecolhimento()->setText("15/12/2026");
+    // Saved, the collection offers the first link's balance complements: Yes opens them for it.
+    ap.mostrados.clear();
+    QString aberta;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            aberta = w->objectName();
+            w->close();
+        }
+    });
     QTest::mouseClick(f->btnSalvar(), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(ap.Textos(), (std::vector<std::string>{"Deseja Incluir Complemento Saldo?"}));
+    EXPECT_EQ(aberta, "frmComplementoSaldo");
+    EXPECT_TRUE(arvore->Registro(janela->IndiceSelecionado()).EhVinculo());
     EXPECT_FALSE(f->Editando());
     EXPECT_TRUE(janela->tvCadastro()->isEnabled());
     EXPECT_EQ(ctx.DataPagamentoRecolhimento, CodificarData(2026, 12, 15));
+    // Re-dated with every link closed: nothing to offer.
+    Sessao().ExecutarSQL("UPDATE SFGTBG04_VINCULO_EMPREGATICIO SET IC_ESTADO_MOVIMENTO = 2");
+    janela->RecarregarArvore(false);
+    Aba(1);
+    janela->SelecionarRegistro(0);
+    QTest::mouseClick(f->btnNovaAbertura(), Qt::LeftButton);
+    f->edtDataRecolhimento()->setText("16/12/2026");
+    ap.mostrados.clear();
+    QTest::mouseClick(f->btnSalvar(), Qt::LeftButton);
+    EXPECT_TRUE(ap.mostrados.empty()) << ap.Textos().front();
+    EXPECT_EQ(ctx.DataPagamentoRecolhimento, CodificarData(2026, 12, 16));
+    Sessao().ExecutarSQL("UPDATE SFGTBG04_VINCULO_EMPREGATICIO SET IC_ESTADO_MOVIMENTO = 0");
+    janela->RecarregarArvore(false);
     // Marking works now.
     janela->SelecionarRegistro(Vinculo(cadastro.a[0]));
     A("actMarcar")->trigger();

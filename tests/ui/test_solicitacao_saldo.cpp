@@ -7,7 +7,11 @@
 #include "kit/ApresentadorTeste.h"
 #include "kit/BancoTeste.h"
 
+#include "core/Inicializacao.h"
+
+#include <QApplication>
 #include <QComboBox>
+#include <QTimer>
 #include <QDropEvent>
 #include <QTreeWidget>
 #include <QMimeData>
@@ -224,6 +228,36 @@ TEST_F(JanelaSolicitacao, ArrastarEntreAsListasMoveAEmpresa)
     soltar(sel, disp);
     EXPECT_EQ(sel->topLevelItemCount(), 0);
     EXPECT_EQ(disp->topLevelItemCount(), 3);
+}
+
+// The command opens the window only when some employer has a link to ask for.
+TEST_F(JanelaSolicitacao, ComandoSemVinculosAvisaSS0088ENaoAbre)
+{
+    ContextoAplicacao ctx;
+    ctx.sessao = std::move(sessao);
+    TMensagens m(ctx.sessao.get(), ap);
+    const auto abrir = [&] {
+        bool abriu = false;
+        QTimer::singleShot(0, [&] {
+            if (auto* w = QApplication::activeModalWidget()) {
+                abriu = qobject_cast<TfrmSolicitacaoSaldo*>(w) != nullptr;
+                w->close();
+            }
+        });
+        AbrirSolicitacaoSaldo(nullptr, ctx, m);
+        QApplication::processEvents();
+        return abriu;
+    };
+    EXPECT_TRUE(abrir());
+    EXPECT_TRUE(ap.textos.empty());
+
+    // Employers remain, but none has a link.
+    ctx.sessao->ExecutarSQL("DELETE FROM SFGTBG06_INFORMACAO_RESCISAO");
+    ctx.sessao->ExecutarSQL("DELETE FROM SFGTBG04_VINCULO_EMPREGATICIO");
+    EXPECT_FALSE(abrir());
+    ASSERT_EQ(ap.textos.size(), 1u);
+    EXPECT_EQ(ap.textos[0].rfind("SS0088 - ", 0), 0u) << ap.textos[0];
+    sessao = std::move(ctx.sessao);
 }
 
 } // namespace

@@ -46,8 +46,9 @@ public:
     // of its field and focuses it.
     bool Validar() override;
     // Inserts (inclusion) or updates (alteration) without asking for confirmation; false after
-    // showing why.
-    bool Gravar();
+    // showing why. `excluirComplementos`: the update also deletes the link's balance complements,
+    // in its transaction (a dissídio date leaves no room for them).
+    bool Gravar(bool excluirComplementos = false);
     // Asks the confirmation that fits the link's state and deletes the link with every row that
     // depends on it (and the worker with its last link).
     bool Excluir();

@@ -202,7 +202,7 @@ bool TfrmFuncionarios::Validar()
     return false;
 }
 
-bool TfrmFuncionarios::Gravar()
+bool TfrmFuncionarios::Gravar(bool excluirComplementos)
 {
     TEmpregado& t = *trabalhador_;
     TVinculo& v = t.Vinculo();
@@ -213,10 +213,8 @@ bool TfrmFuncionarios::Gravar()
                 MostrarFalha(kPrefixo, Codigo(t.CodigoMensagem), t.CodigoMensagem == "0208" ? edtAdmissao_ : nullptr);
                 return false;
             }
-        } else if (v.Rescisao().DtDissidio > 0 && VinculoTemComplementos(v)) {
+        } else if (excluirComplementos) {
             // A dissídio excludes the balance complements: they go in the same transaction.
-            if (Mensagens().Mensagem(std::string(kPrefixo) + "0371", mtConfirmation, Botoes::SimNao, mbNo) != mrYes)
-                return false;
             TTransacao transacao(sessao_);
             ExcluirComplementosDoVinculo(v);
             t.Alterar(false);
@@ -323,10 +321,15 @@ void TfrmFuncionarios::btnSalvarClick()
     if (!Validar())
         return;
     const int modo = ModoEdicao();
-    const std::string pergunta = modo == meInclusao ? "0146" : "0147";
-    if (Mensagens().Mensagem(kPrefixo + pergunta, mtConfirmation, Botoes::SimNao, mbYes) != mrYes)
+    // A dissídio on a link with balance complements asks only whether to save it without them.
+    TVinculo& v = trabalhador_->Vinculo();
+    const bool excluirComplementos =
+        modo != meInclusao && v.Rescisao().DtDissidio > 0 && VinculoTemComplementos(v);
+    const std::string pergunta = modo == meInclusao ? "0146" : excluirComplementos ? "0371" : "0147";
+    if (Mensagens().Mensagem(kPrefixo + pergunta, mtConfirmation, Botoes::SimNao,
+                             excluirComplementos ? mbNo : mbYes) != mrYes)
         return;
-    if (!Gravar())
+    if (!Gravar(excluirComplementos))
         return;
     Mensagens().AvisarOperacao(kPrefixo, modo == meInclusao ? 0 : 1);
     TFramePadrao::btnSalvarClick();

@@ -194,7 +194,23 @@ TfrmPrincipal::TfrmPrincipal(ContextoAplicacao& ctx, TMensagens& mensagens, TArv
         connect(f, &TFramePadrao::cancelado, this, [this] { MostrarNo(); });
     }
     connect(frmAbreMovimento_, &TfrmAbreMovimento::edicaoAlterada, this, &TfrmPrincipal::TravarNavegacao);
-    connect(frmAbreMovimento_, &TfrmAbreMovimento::aberturaGravada, this, [this] { AtualizarComandos(); });
+    connect(frmAbreMovimento_, &TfrmAbreMovimento::aberturaGravada, this, [this] {
+        AtualizarComandos();
+        // With the collection open, the first link not closed may take its balance complements.
+        for (int i = 1; arvore_.TotalNos() > 1 && i < arvore_.TotalNos(); ++i) {
+            const TRecArvore& v = arvore_.Registro(i);
+            if (!v.EhVinculo() || v.Estado == 2)
+                continue;
+            if (mensagens_.Apresentador().Mostrar(DialogoMensagem{mtConfirmation, Botoes::SimNao, mbNo,
+                                                                  "DRAV Eletrônica",
+                                                                  "Deseja Incluir Complemento Saldo?"}) == mrYes) {
+                const TRecArvore vinculo = v;
+                SelecionarRegistro(i);
+                frmResumo_->abrirComplementos(vinculo);
+            }
+            break;
+        }
+    });
     connect(frmAbreMovimento_, &TfrmAbreMovimento::fechamentoPedido, this, &TfrmPrincipal::Fechamento);
     connect(frmEmpresas_, &TfrmEmpresas::empresaGravada, this, &TfrmPrincipal::EmpresaGravada);
     connect(frmEmpresas_, &TfrmEmpresas::empresaExcluida, this, &TfrmPrincipal::EmpresaExcluida);

@@ -497,9 +497,20 @@ void TfrmSolicitacaoSaldo::btnSolicitarClick()
         accept();
 }
 
+bool TfrmSolicitacaoSaldo::HaVinculos() const
+{
+    return std::any_of(empresas_.begin(), empresas_.end(),
+                       [this](const TEmpresaItem& e) { return !LerVinculos(e).empty(); });
+}
+
 void AbrirSolicitacaoSaldo(QWidget* pai, ContextoAplicacao& ctx, TMensagens& mensagens)
 {
     TfrmSolicitacaoSaldo janela(*ctx.sessao, mensagens, pai);
+    // A window with nothing to choose from is not shown.
+    if (!janela.HaVinculos()) {
+        mensagens.Mensagem("SS0088", mtInformation, Botoes::OK, mbOK);
+        return;
+    }
     janela.ExecutarSolicitacao = [&janela, &ctx, &mensagens](const TArrRegRegistro& entradas) {
         return SolicitarSaldos(&janela, ctx, mensagens, entradas);
     };

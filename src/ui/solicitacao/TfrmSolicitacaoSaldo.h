@@ -34,6 +34,9 @@ public:
     // True when the envelope was written.
     std::function<bool(const TArrRegRegistro&)> ExecutarSolicitacao;
 
+    // Whether some listed employer has a link whose balance can be asked.
+    bool HaVinculos() const;
+
     // The "40" entries of the current choice, employer by employer in the order of the selected
     // list, each employer's links ordered by worker name.
     TArrRegRegistro Entradas() const;
