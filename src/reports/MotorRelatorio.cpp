@@ -62,6 +62,20 @@ void Banda::Caixa(double x, double y, double largura, double alturaCaixa, uint32
     altura = std::max(altura, y + alturaCaixa);
 }
 
+void Banda::Barra(double x, double y, double largura, double alturaBarra, uint32_t cor)
+{
+    ItemRelatorio i;
+    i.tipo = ItemRelatorio::Tipo::Barra;
+    i.x = x;
+    i.y = y;
+    i.largura = largura;
+    i.altura = alturaBarra;
+    i.cor = cor;
+    i.fundo = cor;
+    itens.push_back(std::move(i));
+    altura = std::max(altura, y + alturaBarra);
+}
+
 std::vector<std::string> PaginaRelatorio::Textos() const
 {
     std::vector<std::string> r;

@@ -21,7 +21,9 @@ double AlturaUtil(Papel papel);
 enum class Alinhamento { Esquerda, Centro, Direita };
 
 struct ItemRelatorio {
-    enum class Tipo { Texto, Linha, Caixa };
+    // Barra: a filled rectangle without an outline, whose edges are exactly where it says (the
+    // bars of a bar code, which an outline would widen).
+    enum class Tipo { Texto, Linha, Caixa, Barra };
     Tipo tipo = Tipo::Texto;
     double x = 0, y = 0, largura = 0, altura = 0; // mm
     std::string texto;
@@ -50,6 +52,7 @@ struct Banda {
                Alinhamento alinhamento = Alinhamento::Esquerda);
     void Linha(double x, double y, double largura, uint32_t cor = 0x000000);
     void Caixa(double x, double y, double largura, double altura, uint32_t cor, uint32_t fundo);
+    void Barra(double x, double y, double largura, double altura, uint32_t cor = 0x000000);
     bool Vazia() const { return itens.empty() && altura <= 0; }
 };
 

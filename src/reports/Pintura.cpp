@@ -54,6 +54,9 @@ void PintarPagina(QPainter& p, const PaginaRelatorio& pagina, double pxPorMm)
             p.setBrush(Qt::NoBrush);
             break;
         }
+        case ItemRelatorio::Tipo::Barra:
+            p.fillRect(r, Cor(i.cor));
+            break;
         case ItemRelatorio::Tipo::Texto: {
             if (i.texto.empty())
                 break;

@@ -1,5 +1,6 @@
 // "drav-cli relatorio": the checking listings written as PDF files, for machines without a
 // printer or a screen.
+#include "AplicacaoGrafica.h"
 #include "Comandos.h"
 
 #include "core/Conversao.h"
@@ -29,20 +30,6 @@
 
 namespace drav::cli {
 namespace {
-
-// Fonts need a GUI application; without a display the off-screen platform serves.
-std::unique_ptr<QGuiApplication> AplicacaoGrafica()
-{
-    if (QGuiApplication::instance())
-        return nullptr;
-    const auto vazio = [](const char* v) { return !std::getenv(v) || !*std::getenv(v); };
-    if (vazio("QT_QPA_PLATFORM") && vazio("DISPLAY") && vazio("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char nome[] = "drav-cli";
-    static char* argv[] = {nome, nullptr};
-    return std::make_unique<QGuiApplication>(argc, argv);
-}
 
 // Prepares the listing and writes it; "RE0086" and exit code 1 when there is nothing to list.
 template <class Listagem>

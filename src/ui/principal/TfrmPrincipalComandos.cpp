@@ -20,6 +20,7 @@
 #include "ui/principal/TfrmAbreMovimento.h"
 #include "ui/principal/TfrmLocalizar.h"
 #include "ui/principal/TfrmSobre.h"
+#include "ui/guias/ImpressaoGuia.h"
 #include "ui/relatorios/Relatorios.h"
 
 #include <QAction>
@@ -159,7 +160,14 @@ void TfrmPrincipal::CriarAcoes()
     NovaAcao("ctxRetirar", "Retirar Fechamento", [this] { RetirarFechamento(); });
     AcaoFutura("ctxSimulacao", u("Simulação"));
     NovaAcao("ctxLocalizar", "Localizar", [this] { Localizar(); });
-    AcaoFutura("ctxImprimirGuia", "Imprimir Guia Processada");
+    NovaAcao("ctxImprimirGuia", "Imprimir Guia Processada", [this] {
+        const int i = IndiceSelecionado();
+        if (i < 0 || !habilitacao_.CtxImprimirGuia || !arvore_.Registro(i).EhVinculo())
+            return;
+        const TRecArvore& r = arvore_.Registro(i);
+        VisualizarGuiaProcessada(this, *ctx_.sessao, mensagens_, r.TipoInscricao, r.Inscricao, r.Pis, r.Categoria,
+                                 r.DataAdmissao);
+    });
     NovaAcao("actGuiasRecolhimento", "Arquivo Guias para R&ecolhimento",
              [this] { VisualizarGuiasRecolhimento(this, *ctx_.sessao, mensagens_); });
 

@@ -1,15 +1,48 @@
 #!/usr/bin/env python3
 """The round trip through drav-cli, as a user runs it: a synthetic payroll is imported, its links
-marked and closed into a rescission file, the bank simulator pays every guide, the processed-guide
-file is loaded and every link ends paid; a second load of the same file changes nothing and says so.
+marked and closed into a rescission file, each guide is printed and its bar code read back by a
+scanner program, the bank simulator pays every guide, the processed-guide file is loaded and every
+link ends paid, its worker statement printed as a "Comprovante"; a second load of the same file
+changes nothing and says so.
 
     ponta_a_ponta.py DRAV_CLI RAIZ_DO_PROJETO
 """
 import json
 import os
+import re
+import shutil
 import subprocess
 import sys
 import tempfile
+
+
+TITULO_DEMONSTRATIVO = "Demonstrativo do Trabalhador de Recolhimento FGTS Rescisório"
+TITULO_COMPROVANTE = "Comprovante do Trabalhador de Recolhimento FGTS Rescisório"
+
+
+def texto_pdf(pdf):
+    return subprocess.run(["pdftotext", "-layout", pdf, "-"], check=True, capture_output=True, text=True).stdout
+
+
+def codigos_lidos(pdf, pasta):
+    """What a bar code scanner reads on each half of every page of the PDF (a scanner reports two
+    equal symbols in one picture once, so each copy of the guide is read on its own)."""
+    lidos = []
+    for n, y in enumerate((0, 1650)):  # Letter at 300 dpi is 2550 x 3300 pixels
+        raiz = os.path.join(pasta, "%s-metade%d" % (os.path.splitext(os.path.basename(pdf))[0], n))
+        subprocess.run(["pdftoppm", "-r", "300", "-gray", "-png", "-x", "0", "-y", str(y), "-W", "2550", "-H",
+                        "1650", pdf, raiz], check=True)
+        for imagem in sorted(f for f in os.listdir(pasta) if f.startswith(os.path.basename(raiz) + "-")):
+            r = subprocess.run(["zbarimg", "--raw", "-q", "-Sdisable", "-Si25.enable", os.path.join(pasta, imagem)],
+                               capture_output=True, text=True)
+            lidos += r.stdout.split()
+    return lidos
+
+
+def statements(drav, tmp, linha, nome):
+    pdf = os.path.join(tmp, nome)
+    drav("guia", "imprimir", "--codigo", linha, "--trabalhadores", "--pdf", pdf)
+    return texto_pdf(pdf)
 
 
 def main():
@@ -35,7 +68,30 @@ def main():
         drav("abertura", "--data", "14/12/2026")
         drav("--sim", "participacao", "marcar", "--todos")
         envelope = os.path.join(tmp, "GuiaDRAV.KVD")
-        drav("--sim", "fechar", "--saida", envelope, "--sem-progresso")
+        fechamento = drav("--sim", "fechar", "--saida", envelope, "--sem-progresso", json_saida=True)
+        linhas = fechamento["guias"]
+        if len(linhas) != 2:
+            sys.exit("fechamento: %s" % fechamento)
+
+        # Each guide as printed: a scanner reads the 44 digits of the stored code on both copies,
+        # and the page shows the stored digitable line in its four groups.
+        for programa in ("zbarimg", "pdftoppm", "pdftotext"):
+            if not shutil.which(programa):
+                sys.exit("falta o programa %s (scripts/setup instala)" % programa)
+        for n, linha in enumerate(linhas):
+            codigo = "".join(linha[i * 12:i * 12 + 11] for i in range(4))
+            pdf = os.path.join(tmp, "guia%d.pdf" % n)
+            # Typed as a person would copy it off the page: groups separated by blanks.
+            drav("guia", "imprimir", "--codigo", " ".join(linha[i * 12:(i + 1) * 12] for i in range(4)), "--pdf", pdf)
+            lidos = codigos_lidos(pdf, tmp)
+            if lidos != [codigo, codigo]:
+                sys.exit("guia %s: o leitor leu %s, esperado %s nas duas vias" % (linha, lidos, codigo))
+            grupos = r"\s+".join(linha[i * 12:(i + 1) * 12] for i in range(4))
+            if len(re.findall(grupos, texto_pdf(pdf))) != 2:
+                sys.exit("guia %s: a linha digitável não aparece nas duas vias:\n%s" % (linha, texto_pdf(pdf)))
+            texto = statements(drav, tmp, linha, "demonstrativo%d.pdf" % n)
+            if texto.count(TITULO_DEMONSTRATIVO) != 3 or TITULO_COMPROVANTE in texto:
+                sys.exit("guia %s antes do pagamento:\n%s" % (linha, texto))
 
         processadas = os.path.join(tmp, "Processadas.GR")
         python("tools/simulador_banco/simular_banco.py", "guias", "--rescisorio", envelope, "--banco", "104",
@@ -48,6 +104,13 @@ def main():
         arvore = drav("arvore", "--movimento")
         if "6 com guia processada" not in arvore:
             sys.exit("a árvore não mostra vínculos pagos:\n" + arvore)
+
+        # Paid: one "Comprovante" per worker, with the bank's payment.
+        for n, linha in enumerate(linhas):
+            texto = statements(drav, tmp, linha, "comprovante%d.pdf" % n)
+            if texto.count(TITULO_COMPROVANTE) != 3 or TITULO_DEMONSTRATIVO in texto or \
+                    not re.search(r"Banco/Agência:\s+104/0123-4", texto):
+                sys.exit("guia %s depois do pagamento:\n%s" % (linha, texto))
 
         r = drav("carregar-guias", processadas, "--sem-progresso", json_saida=True)
         if not r["sucesso"] or r["codigo"] != "CT0497" or r["vinculosQuitados"] != 0 or r["guiasAlteradas"] != 0:

@@ -1,0 +1,154 @@
+// "Imprimir Guia Processada" of the tree's context menu: a processed link without a paid guide is
+// told so; with one, the worker's statement opens in the preview.
+#include "ui/principal/TfrmPrincipal.h"
+
+#include "core/CodigoBarras.h"
+#include "core/Formatacao.h"
+#include "core/Inicializacao.h"
+#include "core/Mensagens.h"
+#include "core/TratadorErros.h"
+#include "files/guias/Guia.h"
+#include "kit/BancoTeste.h"
+#include "kit/CadastroPadrao.h"
+#include "model/Empresa.h"
+#include "model/Vinculo.h"
+#include "movimento/Arvore.h"
+#include "reports/GuiaImpressa.h"
+#include "ui/guias/ImpressaoGuia.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace drav {
+namespace {
+
+using namespace teste;
+
+class ImpressaoGuiaTeste : public BancoTeste {
+protected:
+    void SetUp() override
+    {
+        BancoTeste::SetUp();
+        cadastro = CriarCadastroPadrao(*sessao);
+        AbrirColeta(*sessao);
+        ctx.pasta = pasta;
+        ctx.sessao = std::move(sessao);
+        CarregarDataEdital(ctx);
+        CarregarDataPagamento(ctx);
+        mensagens = std::make_unique<TMensagens>(ctx.sessao.get(), ap);
+        tratador = std::make_unique<TTratadorExcecao>(pasta, ap, ctx.sessao.get());
+        arvore = std::make_unique<TArvore>(*ctx.sessao, ctx.DataPagamentoRecolhimento);
+        janela = std::make_unique<TfrmPrincipal>(ctx, *mensagens, *arvore, tratador.get());
+        janela->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
+    }
+    void TearDown() override
+    {
+        janela.reset();
+        arvore.reset();
+        sessao = std::move(ctx.sessao);
+        BancoTeste::TearDown();
+    }
+
+    // A guide of the link's employer holding the link, paid or not.
+    std::string Guia(const VinculoTeste& v, bool paga)
+    {
+        TGuiaEmpresa g(*ctx.sessao);
+        g.CodigoBarras = LinhaDigitavel(MontarCodigoBarras(
+            1, v.inscricao, DataPagamentoTeste(), 123.45,
+            TRelogioCodigoBarras{[] { return CodificarData(2026, 12, 13) + 0.5; }, [] {}}));
+        g.Empresa().TipoInscricao = static_cast<uint8_t>(v.tipo);
+        g.Empresa().Inscricao = std::to_string(v.inscricao);
+        g.Empresa().RazaoSocial = "ACME INDUSTRIA";
+        g.DataRecolhimento = DataPagamentoTeste();
+        g.TotalRecolhido = 123.45;
+        if (paga) {
+            g.Banco = "104";
+            g.Agencia = "1234";
+            g.DataQuitacao = DataPagamentoTeste();
+            g.DataProcessamento = DataPagamentoTeste() + 1;
+        }
+        EXPECT_TRUE(g.GravarGuia());
+        TGuiaTrabalhador t(*ctx.sessao);
+        t.CodigoBarras = g.CodigoBarras;
+        t.Trabalhador().Pis = std::to_string(v.pis);
+        t.Trabalhador().Nome = v.nome;
+        t.Vinculo().Pis = v.pis;
+        t.Vinculo().Categoria = v.categoria;
+        t.Vinculo().DataAdmissao = v.admissao;
+        EXPECT_TRUE(t.GravarGuia());
+        return g.CodigoBarras;
+    }
+
+    // Runs the command, closing the preview it opens; the preview's document title, empty when
+    // none opened.
+    QString Executar(const std::function<void()>& comando)
+    {
+        QString titulo;
+        QTimer::singleShot(0, [&] {
+            if (auto* d = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget())) {
+                titulo = d->printer()->docName();
+                d->reject();
+            }
+        });
+        comando();
+        QApplication::processEvents();
+        return titulo;
+    }
+
+    CadastroPadrao cadastro;
+    ContextoAplicacao ctx;
+    ApresentadorRoteiro ap;
+    std::unique_ptr<TMensagens> mensagens;
+    std::unique_ptr<TTratadorExcecao> tratador;
+    std::unique_ptr<TArvore> arvore;
+    std::unique_ptr<TfrmPrincipal> janela;
+};
+
+TEST_F(ImpressaoGuiaTeste, ImprimirGuiaProcessadaAvisaSemGuiaPagaEMostraOComprovante)
+{
+    const VinculoTeste& processado = cadastro.a[3];
+    janela->SelecionarRegistro(
+        arvore->LocalizarVinculo(processado.tipo, processado.categoria, NoVinculo, processado.admissao, processado.pis,
+                                 processado.inscricao));
+    QAction* imprimir = janela->Acao("ctxImprimirGuia");
+    ASSERT_NE(imprimir, nullptr);
+    ASSERT_TRUE(imprimir->isEnabled());
+
+    // A guide the bank has not paid yet is no processed guide.
+    Guia(processado, false);
+    EXPECT_EQ(Executar([&] { imprimir->trigger(); }), QString());
+    ASSERT_EQ(ap.mostrados.size(), 1u);
+    EXPECT_EQ(ap.mostrados[0].texto.rfind("FE0434", 0), 0u) << ap.mostrados[0].texto;
+
+    ctx.sessao->ExecutarSQL("DELETE FROM SFGTBG08_GUIA_TOTALIZADORA");
+    Guia(processado, true);
+    EXPECT_EQ(Executar([&] { imprimir->trigger(); }), QString::fromUtf8(kTituloComprovante));
+    EXPECT_EQ(ap.mostrados.size(), 1u);
+}
+
+TEST_F(ImpressaoGuiaTeste, OutrasJanelasVisualizamAGuiaPeloCodigo)
+{
+    const std::string linha = Guia(cadastro.a[2], false);
+    EXPECT_EQ(Executar([&] { EXPECT_TRUE(VisualizarGuia(nullptr, *ctx.sessao, linha, false)); }),
+              QString::fromUtf8("DRAV - Guia de Recolhimento Rescisório do FGTS"));
+    // The 44 digits with blanks find the same guide.
+    std::string codigo = RemoverDigitosLinha(linha);
+    codigo.insert(11, " ");
+    EXPECT_EQ(Executar([&] { EXPECT_TRUE(VisualizarGuia(nullptr, *ctx.sessao, codigo, true)); }),
+              QString::fromUtf8(kTituloDemonstrativo));
+    EXPECT_EQ(Executar([&] { EXPECT_FALSE(VisualizarGuia(nullptr, *ctx.sessao, std::string(48, '1'), false)); }),
+              QString());
+}
+
+} // namespace
+} // namespace drav
