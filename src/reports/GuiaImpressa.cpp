@@ -327,7 +327,8 @@ Banda Demonstrativo(TGuiaTrabalhador& t, TGuiaEmpresa& g, const std::string& ver
     Par(b, c1, y, kRotulo1, col, "Categoria:", CompletarZeros(std::to_string(v.Categoria), 2));
     Par(b, c2, y, kRotulo2, col, "CTPS:",
         temCtps ? CompletarZeros(ctps, 7) + "/" + CompletarZeros(SoDigitos(trab.SerieCtps), 5) : std::string());
-    Par(b, c3, y, kRotulo3, col, "Movimentação:", DataOuVazio(v.DataMovimentacao) + " - " + Aparar(v.Movimentacao));
+    const std::string movimentacao = DataOuVazio(v.DataMovimentacao) + " - " + Aparar(v.Movimentacao);
+    Par(b, c3, y, kRotulo3, col, "Movimentação:", movimentacao == " - " ? std::string() : movimentacao);
     y += kPassoLinha;
     Par(b, c1, y, kRotulo1, col, "Aviso Prévio: ", v.AvisoPrevio > 0 ? std::to_string(v.AvisoPrevio) : std::string());
     Par(b, c2, y, kRotulo2, col, "Dissídio/Acordo:", DataPositiva(r.DtDissidio));

@@ -90,13 +90,19 @@ protected:
     }
 
     // Runs the command, closing the preview it opens; the preview's document title, empty when
-    // none opened.
-    QString Executar(const std::function<void()>& comando)
+    // none opened. The preview is kept as a picture when DRAV_CAPTURAS names a folder.
+    QString Executar(const std::function<void()>& comando, const char* captura = nullptr)
     {
         QString titulo;
         QTimer::singleShot(0, [&] {
             if (auto* d = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget())) {
                 titulo = d->printer()->docName();
+                const QByteArray pasta = qgetenv("DRAV_CAPTURAS");
+                if (captura && !pasta.isEmpty()) {
+                    d->resize(1000, 900);
+                    QApplication::processEvents();
+                    d->grab().save(QString::fromUtf8(pasta) + "/" + captura + ".png");
+                }
                 d->reject();
             }
         });
@@ -132,14 +138,15 @@ TEST_F(ImpressaoGuiaTeste, ImprimirGuiaProcessadaAvisaSemGuiaPagaEMostraOComprov
 
     ctx.sessao->ExecutarSQL("DELETE FROM SFGTBG08_GUIA_TOTALIZADORA");
     Guia(processado, true);
-    EXPECT_EQ(Executar([&] { imprimir->trigger(); }), QString::fromUtf8(kTituloComprovante));
+    EXPECT_EQ(Executar([&] { imprimir->trigger(); }, "imprimir-guia-processada"),
+              QString::fromUtf8(kTituloComprovante));
     EXPECT_EQ(ap.mostrados.size(), 1u);
 }
 
 TEST_F(ImpressaoGuiaTeste, OutrasJanelasVisualizamAGuiaPeloCodigo)
 {
     const std::string linha = Guia(cadastro.a[2], false);
-    EXPECT_EQ(Executar([&] { EXPECT_TRUE(VisualizarGuia(nullptr, *ctx.sessao, linha, false)); }),
+    EXPECT_EQ(Executar([&] { EXPECT_TRUE(VisualizarGuia(nullptr, *ctx.sessao, linha, false)); }, "guia-previa"),
               QString::fromUtf8("DRAV - Guia de Recolhimento Rescisório do FGTS"));
     // The 44 digits with blanks find the same guide.
     std::string codigo = RemoverDigitosLinha(linha);

@@ -72,6 +72,7 @@ def main():
         linhas = fechamento["guias"]
         if len(linhas) != 2:
             sys.exit("fechamento: %s" % fechamento)
+        drav("guia", "imprimir", "--codigo", "1" * 48, "--pdf", os.path.join(tmp, "nenhuma.pdf"), esperado=1)
 
         # Each guide as printed: a scanner reads the 44 digits of the stored code on both copies,
         # and the page shows the stored digitable line in its four groups.
