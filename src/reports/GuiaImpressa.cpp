@@ -146,7 +146,7 @@ struct DadosVia {
     std::string versao;
 };
 
-// One copy of the guide, `altura` tall at most; the bank's copy says so.
+// One copy of the guide (about 90 mm tall, two fit a page); the bank's copy says so.
 Banda ViaGuia(TGuiaEmpresa& guia, const TDadoEmpresa& dado, const DadosVia& d, bool viaBanco)
 {
     const double w = LarguraUtil(kPapel);
