@@ -2,6 +2,7 @@
 
 #include "calc/Inconsistencia.h"
 #include "core/Excecoes.h"
+#include "core/Mensagens.h"
 
 namespace drav {
 
@@ -111,6 +112,19 @@ TResultadoProcesso ExecutarAteConcluir(int tipoProcesso, const TTrabalhoArquivo&
     if (!t.Iniciar(tipoProcesso, trabalho, sink))
         throw ENegocio("Já existe um processamento em andamento.");
     return t.Aguardar();
+}
+
+std::string DescricaoFalhaExecucao(const TMensagens& mensagens, const TResultadoProcesso& r)
+{
+    if (r.Sucesso || r.Cancelado)
+        return {};
+    if (r.MensagemResultado == "0396")
+        return mensagens.Texto("990396");
+    if (!r.Motivo.empty())
+        return mensagens.Texto("990151") + " " + r.Motivo;
+    if (!r.Erro.empty())
+        return mensagens.Texto("990250") + " " + r.Erro;
+    return {};
 }
 
 } // namespace drav

@@ -73,10 +73,19 @@ struct TResultadoProcesso {
     bool Cancelado = false;
     std::string MensagemResultado; // message code the file object left; empty when none
     std::string Erro;              // text of an unexpected failure, for the error log
+    // Why the file could not be read at all (not a regular file, too large, unreadable): not a
+    // finding about its content, so no register listing can explain it.
+    std::string Motivo;
     // The lines the run read (a payroll import's), for a completion step that offers more work
     // on them, such as requesting the imported links' balances.
     TArrRegRegistro Registros;
 };
+
+class TMensagens;
+// The text a face shows when a run failed for a reason that is not about the file's content (the
+// file could not be read, the database refused a write, a message is missing); empty when the
+// failure is the file's own and the register of findings tells the story.
+std::string DescricaoFalhaExecucao(const TMensagens& mensagens, const TResultadoProcesso& r);
 
 // The job of one run. It receives a sink whose Cancelado answers the runner's flag.
 using TTrabalhoArquivo = std::function<TResultadoProcesso(IProgresso&)>;

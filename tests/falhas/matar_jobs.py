@@ -2,7 +2,7 @@
 """Kills drav-cli jobs at several moments and checks that the database holds either everything the
 job does or nothing of it, never a part.
 
-For each job (payroll import, balance load, restore, index import, and the closing when drav-cli
+For each job (payroll import, balance load, restore, index import, backup, and the closing when drav-cli
 has it): a data folder is prepared, its tables summed, the job run whole once on a copy to learn its
 duration and its final sums, then run again on fresh copies and killed (SIGKILL) at 15 % and 50 %
 of that duration, and stopped with SIGTERM at 35 % of it. After each kill the
@@ -140,6 +140,43 @@ def experimentar(nome, base, args, trabalho):
         print(f"  {quando}: {'tudo' if not diferenca(depois, agora) else 'nada'}", flush=True)
 
 
+def experimentar_backup(base, trabalho):
+    """The backup changes no table: what it must never leave is a half-written archive beside the
+    target or the plain table files in TEMP."""
+    inteira = copiar(base, os.path.join(trabalho, "backup-inteira"))
+    alvo = os.path.join(trabalho, "backup-inteira.zip")
+    t0 = time.monotonic()
+    cli(inteira, "backup", "--saida", alvo)
+    duracao = time.monotonic() - t0
+    print(f"backup: {duracao:.1f} s", flush=True)
+    for fracao, sinal in ((0.2, signal.SIGTERM), (0.5, signal.SIGTERM), (0.8, signal.SIGTERM), (0.5, signal.SIGKILL)):
+        pasta = copiar(base, os.path.join(trabalho, f"backup-{sinal.name}-{int(fracao * 100)}"))
+        alvo = pasta + ".zip"
+        p = subprocess.Popen([CLI, "--pasta", pasta, "backup", "--saida", alvo], stdout=subprocess.DEVNULL,
+                             stderr=subprocess.PIPE, text=True)
+        time.sleep(duracao * fracao)
+        p.send_signal(sinal)
+        try:
+            _, erro = p.communicate(timeout=120)
+        except subprocess.TimeoutExpired:
+            p.kill()
+            falhas.append(f"backup: {sinal.name} em {fracao:.0%} não parou em 2 minutos")
+            continue
+        quando = f"{sinal.name} em {fracao:.0%} (saída {p.returncode})"
+        if sinal == signal.SIGTERM:
+            if p.returncode == -signal.SIGTERM:
+                falhas.append(f"backup: SIGTERM encerrou o processo sem limpar: {erro[-300:]}")
+            if os.path.exists(alvo + ".tmp"):
+                falhas.append(f"backup: {quando} deixou {os.path.basename(alvo)}.tmp")
+            if (p.returncode == 0) != os.path.exists(alvo):
+                falhas.append(f"backup: {quando} e o arquivo {'existe' if os.path.exists(alvo) else 'não existe'}")
+        else:
+            cli(pasta, "info")
+        if not temp_vazio(pasta):
+            falhas.append(f"backup: {quando} deixou em TEMP {os.listdir(os.path.join(pasta, 'TEMP'))}")
+        print(f"  {quando}: {'arquivo completo' if p.returncode == 0 else 'nada'}", flush=True)
+
+
 def main():
     if not ISQL:
         print("isql-fb não encontrado: instale firebird3.0-utils (scripts/setup)")
@@ -163,6 +200,7 @@ def main():
         backup = os.path.join(trabalho, "DRAV_db.zip")
         cli(com_folha, "backup", "--saida", backup)
         experimentar("restaurar", vazia, ["--sim", "restaurar", backup], trabalho)
+        experimentar_backup(com_folha, trabalho)
 
         indices = os.path.join(trabalho, "IND_DRAV.zip")
         subprocess.run([sys.executable, INDICES, "--saida", indices], check=True, capture_output=True)

@@ -3,6 +3,7 @@
 //   drav-cli restaurar ARQUIVO.zip [--formato-antigo]
 // The restore replaces every table of the backup; it asks first (--sim / --nao answer it).
 #include "CargaCli.h"
+#include "core/LeituraSegura.h"
 #include "Comandos.h"
 
 #include "core/Datas.h"
@@ -33,10 +34,13 @@ DRAV_COMANDO(RegistrarBackup)
         if (arquivo.has_parent_path())
             fs::create_directories(arquivo.parent_path(), ec);
         try {
+            // SIGINT/SIGTERM stop the backup between steps, so the private folder and the
+            // half-written archive go with it.
+            cli::InterrupcaoCancela parada;
             GerarBackup(*app.sessao, app.pasta / "TEMP", arquivo);
         } catch (const std::exception& e) {
             std::cerr << ctx.Mensagens().Texto("990107") << "\n" << e.what() << "\n";
-            ctx.codigoSaida = 1;
+            ctx.codigoSaida = ParadaPedida() ? 130 : 1;
             return;
         }
         std::cerr << ctx.Mensagens().Texto("990252") << "\n";

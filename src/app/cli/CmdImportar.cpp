@@ -6,6 +6,7 @@
 
 #include "calc/Inconsistencia.h"
 #include "core/Formatacao.h"
+#include "core/LeituraSegura.h"
 #include "core/Resultado.h"
 #include "files/Execucao.h"
 #include "files/folha/Folha.h"
@@ -33,8 +34,11 @@ DRAV_COMANDO(RegistrarImportarFolha)
                     "neste envelope (.KVD); sem ela, a pergunta é feita (--sim: pasta Arquivos/Solicitacao de Saldo)");
     sub->callback([&ctx] {
         // Nothing was imported, so nothing is there to report on or to request balances for.
-        if (!std::filesystem::is_regular_file(arquivo))
+        std::error_code ec;
+        if (!std::filesystem::exists(arquivo, ec))
             throw std::runtime_error("arquivo de folha não encontrado: " + arquivo);
+        if (const std::string motivo = ConferirArquivoRegular(arquivo, kLimiteRetorno); !motivo.empty())
+            throw std::runtime_error(motivo);
         ContextoAplicacao& a = ctx.Abrir();
         TDBUtils& sessao = *a.sessao;
         // The header's responsible replaces the registered one: asked first (--sim consents).
@@ -103,10 +107,10 @@ DRAV_COMANDO(RegistrarImportarFolha)
         }
         ctx.codigoSaida = r.Cancelado ? 130 : 1;
         const std::vector<Achado> achados = r.Cancelado ? std::vector<Achado>{} : Achados(sessao, InconsistenciaFolha, a.DataEdital);
-        const std::string mensagem = r.Cancelado                          ? std::string("Importação cancelada.")
-                                     : r.MensagemResultado == "0396"      ? msg.Texto("990396")
-                                     : !r.Erro.empty()                    ? msg.Texto("990250") + " " + r.Erro
-                                                                          : msg.Texto("990209");
+        const std::string falha = DescricaoFalhaExecucao(msg, r);
+        const std::string mensagem = r.Cancelado      ? std::string("Importação cancelada.")
+                                     : !falha.empty() ? falha
+                                                      : msg.Texto("990209");
         if (ctx.json) {
             std::cout << "{\"sucesso\":false,\"cancelado\":" << (r.Cancelado ? "true" : "false")
                       << ",\"codigo\":" << Json(r.MensagemResultado) << ",\"mensagem\":" << Json(mensagem)

@@ -303,8 +303,11 @@ bool TBackup::ExportarTabelas(const fs::path& pasta)
         throw ENegocio("Diretório não exite.");
     if (!GravarVersao(pasta))
         throw ENegocio("Erro ao criar arquivo de versão");
-    for (const auto& t : Tabelas)
+    for (const auto& t : Tabelas) {
+        if (ParadaPedida())
+            throw ENegocio("Backup interrompido.");
         GravarArquivo(ArquivoTabela(pasta, t), Exportar(t));
+    }
     return true;
 }
 

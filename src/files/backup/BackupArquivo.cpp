@@ -137,6 +137,12 @@ int CompactarBackup(const fs::path& pasta, const fs::path& arquivo, std::string&
         return -1;
     }
     for (const auto& [nome, caminho] : arquivos) {
+        if (ParadaPedida()) {
+            erro = "Backup interrompido.";
+            zip_discard(za);
+            RemoverArquivo(temporario);
+            return -1;
+        }
         zip_source_t* src = zip_source_file(za, caminho.string().c_str(), 0, -1);
         const zip_int64_t indice = src ? zip_file_add(za, nome.c_str(), src, ZIP_FL_OVERWRITE) : -1;
         if (indice < 0) {
@@ -181,6 +187,11 @@ int CompactarBackup(const fs::path& pasta, const fs::path& arquivo, std::string&
         if (!conferido)
             erro = "O arquivo gravado não confere com os dados do backup.";
         zip_discard(za);
+    }
+    // A stop asked while the archive was written still leaves no archive and no half of one.
+    if (conferido && ParadaPedida()) {
+        erro = "Backup interrompido.";
+        conferido = false;
     }
     if (!conferido) {
         RemoverArquivo(temporario);

@@ -469,6 +469,10 @@ TResultadoProcesso ImportarFolha(TDBUtils& sessao, const std::string& caminho, I
     }
     r.Cancelado = folha.FoiCancelado();
     r.MensagemResultado = folha.CodigoMensagem;
+    if (!r.Sucesso && !r.Cancelado) {
+        r.Motivo = folha.MotivoLeitura;
+        r.Erro = folha.ErroGravacao;
+    }
     if (r.Sucesso)
         r.Registros = std::move(folha.Registros);
     return r;

@@ -115,6 +115,11 @@ private:
     // Employers of the file, for the complement-deposit sums after writing.
     std::vector<std::pair<int, int64_t>> empresasGravadas_;
     std::string codigoFalha_, conteudoFalha_;
+
+public:
+    // The database's own words when a write failed (a full disk, a lost connection): the user
+    // must hear them, since no finding in the register is about the file.
+    std::string ErroGravacao;
 };
 
 // The kind-1 job of the runner: imports the file at `caminho`. The result carries the message

@@ -173,6 +173,7 @@ bool TArqFolha::GravarArquivo()
     Etapa(EtapaIncluindo);
     empresasGravadas_.clear();
     conteudoFalha_.clear();
+    ErroGravacao.clear();
     CodigoMensagem.clear();
     std::size_t falhou = Linhas.size();
     std::size_t linha = 0;
@@ -217,8 +218,9 @@ bool TArqFolha::GravarArquivo()
         } catch (const EMensagemNaoCadastrada&) {
             transacao.Desfazer();
             throw;
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
             // A database failure while writing: nothing of the file may stay.
+            ErroGravacao = MensagemEmUmaLinha(e);
             transacao.Desfazer();
             ok = false;
             falhou = linha;

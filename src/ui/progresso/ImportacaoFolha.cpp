@@ -33,10 +33,8 @@ bool ExecutarImportacaoFolha(QWidget* pai, ContextoAplicacao& ctx, TMensagens& m
     }
     if (r.Cancelado)
         return false;
-    if (r.MensagemResultado == "0396")
-        mensagens.Mensagem("990396", mtError, Botoes::OK, mbOK);
-    else if (!r.Erro.empty())
-        mensagens.MensagemParametros("990250", mtError, Botoes::OK, {}, mbOK);
+    if (const std::string falha = DescricaoFalhaExecucao(mensagens, r); !falha.empty())
+        mensagens.MensagemParametros("990250", mtError, Botoes::OK, {}, mbOK, falha);
     else if (mensagens.Mensagem("990209", mtConfirmation, Botoes::SimNao, mbYes) == mrYes)
         VisualizarInconsistencias(pai, *ctx.sessao, mensagens, InconsistenciaFolha, ctx.DataEdital);
     else

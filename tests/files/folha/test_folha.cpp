@@ -2,10 +2,14 @@
 
 #include "core/Formatacao.h"
 #include "core/Resultado.h"
+#include "core/Mensagens.h"
+#include "kit/ApresentadorTeste.h"
 #include "kit/BancoTeste.h"
 #include "kit/ProgressoTeste.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <fstream>
 #include <iterator>
@@ -305,6 +309,38 @@ TEST_F(Folha, FalhaDeGravacaoDesfazTudoERegistra0250NaLinha)
     EXPECT_EQ(a[0].linha, 4);
     EXPECT_EQ(a[0].registro, "43");
     EsperarNadaGravado();
+}
+
+// A file that cannot be read and a database that refuses the write are not findings about the
+// file: the user is told the real reason, never only "could not finish the validation".
+TEST_F(Folha, FalhaQueNaoEDoArquivoDizOMotivo)
+{
+    teste::ApresentadorGravado apresentador;
+    TMensagens mensagens(sessao.get(), apresentador);
+    TProgressoNulo progresso;
+
+    const std::string fila = (pasta / "fila.re").string();
+    ASSERT_EQ(::mkfifo(fila.c_str(), 0600), 0);
+    TResultadoProcesso r = ImportarFolha(*sessao, fila, progresso);
+    std::string texto = DescricaoFalhaExecucao(mensagens, r);
+    EXPECT_NE(texto.find("Não foi possível abrir o arquivo."), std::string::npos) << texto;
+    EXPECT_NE(texto.find("não é um arquivo comum"), std::string::npos) << texto;
+
+    sessao->ExecutarSQL("CREATE EXCEPTION E_TESTE_DISCO 'disco cheio simulado'");
+    sessao->ExecutarSQL("CREATE TRIGGER T_TESTE_DISCO FOR SFGTBG07_COMPLEMENTO_SALDO BEFORE INSERT AS BEGIN "
+                        "EXCEPTION E_TESTE_DISCO; END");
+    r = ImportarFolha(*sessao, Escrever(LinhasFixture()), progresso);
+    texto = DescricaoFalhaExecucao(mensagens, r);
+    EXPECT_NE(texto.find("Nenhum dado do arquivo foi gravado."), std::string::npos) << texto;
+    EXPECT_NE(texto.find("disco cheio simulado"), std::string::npos) << texto;
+    EsperarNadaGravado();
+
+    // A finding about the content keeps the register's question.
+    std::vector<std::string> linhas = LinhasFixture();
+    linhas[2] = Trocar(linhas[2], 3, "X");
+    r = ImportarFolha(*sessao, Escrever(linhas), progresso);
+    EXPECT_FALSE(r.Sucesso);
+    EXPECT_EQ(DescricaoFalhaExecucao(mensagens, r), "");
 }
 
 TEST_F(Folha, MensagemAusenteDaTabelaAbortaCom0396)
