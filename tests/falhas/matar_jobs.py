@@ -99,6 +99,21 @@ def temp_vazio(pasta):
     return not os.path.isdir(temp) or not os.listdir(temp)
 
 
+def interromper(nome, args, duracao, fracao, sinal):
+    """Starts drav-cli with `args`, sends `sinal` at `fracao` of `duracao` and waits for it; None
+    (and a failure noted) when the process does not stop within 2 minutes."""
+    p = subprocess.Popen([CLI, *args], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    time.sleep(duracao * fracao)
+    p.send_signal(sinal)
+    try:
+        _, erro = p.communicate(timeout=120)
+    except subprocess.TimeoutExpired:
+        p.kill()
+        falhas.append(f"{nome}: {sinal.name} em {fracao:.0%} não parou o trabalho em 2 minutos")
+        return None
+    return p.returncode, erro
+
+
 def experimentar(nome, base, args, trabalho):
     indices = nome == "importar-indices"
     antes = somas(base, indices)
@@ -113,23 +128,17 @@ def experimentar(nome, base, args, trabalho):
     print(f"{nome}: {duracao:.1f} s; muda {', '.join(diferenca(antes, depois))}", flush=True)
     for fracao, sinal in ((0.15, signal.SIGKILL), (0.5, signal.SIGKILL), (0.35, signal.SIGTERM)):
         pasta = copiar(base, os.path.join(trabalho, f"{nome}-{sinal.name}-{int(fracao * 100)}"))
-        p = subprocess.Popen([CLI, "--pasta", pasta, *args], stdout=subprocess.DEVNULL,
-                             stderr=subprocess.PIPE, text=True)
-        time.sleep(duracao * fracao)
-        p.send_signal(sinal)
-        try:
-            _, erro = p.communicate(timeout=120)
-        except subprocess.TimeoutExpired:
-            p.kill()
-            falhas.append(f"{nome}: {sinal.name} em {fracao:.0%} não parou o trabalho em 2 minutos")
+        fim = interromper(nome, ["--pasta", pasta, *args], duracao, fracao, sinal)
+        if fim is None:
             continue
+        codigo, erro = fim
         agora = somas(pasta, indices)
         parcial = diferenca(antes, agora) and diferenca(depois, agora)
-        quando = f"{sinal.name} em {fracao:.0%} (saída {p.returncode})"
+        quando = f"{sinal.name} em {fracao:.0%} (saída {codigo})"
         if parcial:
             falhas.append(f"{nome}: {quando} deixou parte do trabalho: {', '.join(diferenca(antes, agora))}")
         if sinal == signal.SIGTERM:
-            if p.returncode == -signal.SIGTERM:
+            if codigo == -signal.SIGTERM:
                 falhas.append(f"{nome}: SIGTERM encerrou o processo sem desfazer o trabalho: {erro[-300:]}")
             if not temp_vazio(pasta):
                 falhas.append(f"{nome}: {quando} deixou em TEMP {os.listdir(os.path.join(pasta, 'TEMP'))}")
@@ -152,29 +161,23 @@ def experimentar_backup(base, trabalho):
     for fracao, sinal in ((0.2, signal.SIGTERM), (0.5, signal.SIGTERM), (0.8, signal.SIGTERM), (0.5, signal.SIGKILL)):
         pasta = copiar(base, os.path.join(trabalho, f"backup-{sinal.name}-{int(fracao * 100)}"))
         alvo = pasta + ".zip"
-        p = subprocess.Popen([CLI, "--pasta", pasta, "backup", "--saida", alvo], stdout=subprocess.DEVNULL,
-                             stderr=subprocess.PIPE, text=True)
-        time.sleep(duracao * fracao)
-        p.send_signal(sinal)
-        try:
-            _, erro = p.communicate(timeout=120)
-        except subprocess.TimeoutExpired:
-            p.kill()
-            falhas.append(f"backup: {sinal.name} em {fracao:.0%} não parou em 2 minutos")
+        fim = interromper("backup", ["--pasta", pasta, "backup", "--saida", alvo], duracao, fracao, sinal)
+        if fim is None:
             continue
-        quando = f"{sinal.name} em {fracao:.0%} (saída {p.returncode})"
+        codigo, erro = fim
+        quando = f"{sinal.name} em {fracao:.0%} (saída {codigo})"
         if sinal == signal.SIGTERM:
-            if p.returncode == -signal.SIGTERM:
+            if codigo == -signal.SIGTERM:
                 falhas.append(f"backup: SIGTERM encerrou o processo sem limpar: {erro[-300:]}")
             if os.path.exists(alvo + ".tmp"):
                 falhas.append(f"backup: {quando} deixou {os.path.basename(alvo)}.tmp")
-            if (p.returncode == 0) != os.path.exists(alvo):
+            if (codigo == 0) != os.path.exists(alvo):
                 falhas.append(f"backup: {quando} e o arquivo {'existe' if os.path.exists(alvo) else 'não existe'}")
         else:
             cli(pasta, "info")
         if not temp_vazio(pasta):
             falhas.append(f"backup: {quando} deixou em TEMP {os.listdir(os.path.join(pasta, 'TEMP'))}")
-        print(f"  {quando}: {'arquivo completo' if p.returncode == 0 else 'nada'}", flush=True)
+        print(f"  {quando}: {'arquivo completo' if codigo == 0 else 'nada'}", flush=True)
 
 
 def main():
