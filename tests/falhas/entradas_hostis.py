@@ -76,14 +76,20 @@ def main():
             ("folha de 300 MB", ["--nao", "importar-folha", "--sem-progresso", gigante]),
             ("saldo de uma FIFO", ["--nao", "carregar-saldo", "--sem-progresso", fila]),
             ("saldo de /dev/zero", ["--nao", "carregar-saldo", "--sem-progresso", "/dev/zero"]),
+            ("guias processadas de uma FIFO", ["--nao", "carregar-guias", "--sem-progresso", fila]),
+            ("ocorrências de uma FIFO", ["--nao", "carregar-ocorrencias", fila]),
             ("restauração de uma FIFO", ["--sim", "restaurar", fila]),
             ("índices de /dev/zero", ["--nao", "importar-indices", os.path.join(trabalho, "IND_DRAV.ZIP")]),
         ):
             if "índices" in rotulo:
                 os.symlink("/dev/zero", args[-1])
-            codigo, _, erro, segundos, memoria = rodar("--pasta", pasta, *args)
+            codigo, saida, erro, segundos, memoria = rodar("--pasta", pasta, *args)
             conferir(f"{rotulo}: recusada em {segundos:.1f} s com {memoria:.0f} MB",
                      codigo not in (None, 0) and memoria < 400, erro.decode(errors="replace")[-300:])
+            if "FIFO" in rotulo and "restauração" not in rotulo:
+                # The user hears why, not only that the file was refused.
+                conferir(f"{rotulo}: diz o motivo", "não é um arquivo comum".encode() in saida + erro,
+                         (saida + erro).decode(errors="replace")[-300:])
 
         ini = os.path.join(pasta, "ZOLT.ini")
         os.remove(ini)

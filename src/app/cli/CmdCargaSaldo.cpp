@@ -121,6 +121,8 @@ DRAV_COMANDO(RegistrarCarregarSaldo)
             mensagem = msg.Texto("CT0250") + " " + r.Erro;
         else
             mensagem = msg.Texto("CT" + codigo);
+        if (!sucesso && !r.Motivo.empty())
+            mensagem += " " + r.Motivo;
         if (confirmacao == "cancelado")
             mensagem += " As contas dos vínculos já fechados não foram gravadas.";
         if (ctx.json) {

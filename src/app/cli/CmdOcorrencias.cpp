@@ -102,6 +102,8 @@ DRAV_COMANDO(RegistrarCarregarOcorrencias)
             mensagem = msg.Texto("990250") + " " + r.Erro;
         else
             mensagem = msg.Texto("990385");
+        if (!r.Sucesso && !r.Motivo.empty())
+            mensagem += " " + r.Motivo;
         if (ctx.json) {
             std::cout << "{\"sucesso\":" << (r.Sucesso ? "true" : "false")
                       << ",\"cancelado\":false,\"codigo\":" << Json(r.Sucesso ? std::string() : r.MensagemResultado)

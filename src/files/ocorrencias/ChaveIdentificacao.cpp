@@ -471,8 +471,10 @@ TDesfechoOcorrencias CarregarOcorrencias(TDBUtils& sessao, const std::string& ca
     r.Cancelado = carga.FoiCancelado();
     if (r.Cancelado)
         r.Sucesso = false;
-    else if (!r.Sucesso)
+    else if (!r.Sucesso) {
         r.MensagemResultado = carga.CodigoMensagem == "0396" ? "0396" : "0209";
+        r.Motivo = carga.MotivoLeitura;
+    }
     if (r.Sucesso) {
         d.Identificador = carga.IdentificadorGravado;
         d.Substituiu = carga.Substituiu;

@@ -229,8 +229,10 @@ TResultadoProcesso ProcessarRetornoGuias(TArqRetornoGuia& carga)
         return r;
     }
     r.Cancelado = carga.Desfecho == DesfechoRetorno::Cancelado;
-    if (!r.Sucesso && !r.Cancelado)
+    if (!r.Sucesso && !r.Cancelado) {
         r.MensagemResultado = carga.CodigoMensagem;
+        r.Motivo = carga.MotivoLeitura;
+    }
     return r;
 }
 
@@ -292,6 +294,8 @@ TConclusaoRetorno ConcluirRetorno(const TArqRetornoGuia& carga, const TResultado
         c.Texto = carga.Desfecho == DesfechoRetorno::ErroGravacao
                       ? "Erro ao gravar as guias processadas; nada foi gravado."
                       : "O arquivo foi recusado; nada foi gravado.";
+        if (!r.Motivo.empty())
+            c.Texto += " " + r.Motivo;
         break;
     }
     return c;

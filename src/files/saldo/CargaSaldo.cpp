@@ -441,8 +441,10 @@ TResultadoProcesso ProcessarCargaSaldo(TArqCargaSaldo& carga, IProgresso& progre
     }
     carga.DefinirProgresso(nullptr);
     r.Cancelado = carga.FoiCancelado();
-    if (!r.Sucesso && !r.Cancelado)
+    if (!r.Sucesso && !r.Cancelado) {
         r.MensagemResultado = carga.CodigoMensagem;
+        r.Motivo = carga.MotivoLeitura;
+    }
     return r;
 }
 

@@ -63,6 +63,10 @@ bool ExecutarCargaSaldo(QWidget* pai, ContextoAplicacao& ctx, TMensagens& mensag
         else if (codigo == "0250" && !r.Erro.empty())
             // The database failed (a full disk): the user needs the reason, not only that it failed.
             mensagens.MensagemParametros("CT", mtError, Botoes::OK, {}, mbOK, mensagens.Texto("CT0250") + "\n" + r.Erro);
+        else if (!codigo.empty() && !r.Motivo.empty())
+            // The file could not even be read: the listing would only repeat its name.
+            mensagens.MensagemParametros("CT", mtError, Botoes::OK, {}, mbOK,
+                                         mensagens.Texto("CT" + codigo) + "\n" + r.Motivo);
         else if (!codigo.empty())
             mensagens.Mensagem("CT" + codigo, mtError, Botoes::OK);
         return false;

@@ -37,6 +37,10 @@ bool ExecutarCargaOcorrencias(QWidget* pai, ContextoAplicacao& ctx, TMensagens& 
         mensagens.Mensagem("990396", mtError, Botoes::OK, mbOK);
     } else if (!r.Erro.empty()) {
         mensagens.Mensagem("990250", mtError, Botoes::OK, mbOK);
+    } else if (!r.Motivo.empty()) {
+        // The file could not even be read: the listing would only repeat its name.
+        mensagens.MensagemParametros("990385", mtError, Botoes::OK, {}, mbOK,
+                                     mensagens.Texto("990385") + "\n" + r.Motivo);
     } else {
         mensagens.Mensagem("990385", mtError, Botoes::OK, mbOK);
         if (mensagens.Mensagem("990209", mtConfirmation, Botoes::SimNao, mbYes) == mrYes)
