@@ -1,10 +1,8 @@
 #include "movimento/Fechamento.h"
 
-#include "core/Excecoes.h"
 #include "core/Mensagens.h"
 #include "files/rescisorio/Rescisorio.h"
 #include "model/Responsavel.h"
-#include "model/Vinculo.h"
 #include "movimento/Arvore.h"
 #include "movimento/Participacao.h"
 
@@ -48,13 +46,9 @@ bool TFechamento::Preparar()
         const TRecArvore e = arvore_.Registro(i);
         if (!e.EhVinculo() || e.Estado != 1)
             continue;
-        TVinculo vinculo(arvore_.Sessao());
-        if (!vinculo.BuscarVinculo(e.TipoInscricao, e.Categoria, e.DataAdmissao, e.Pis, e.Inscricao))
-            throw ENegocio("Vínculo do PIS " + std::to_string(e.Pis) + " não encontrado na base de dados.");
-        if (!participacao_.ValidarParticipacao(ValidacaoRegistrar, vinculo, "FECHAMENTO", &responsavel)) {
-            arvore_.DesmarcarVinculo(i);
+        if (!participacao_.RevalidarMarcado(e.TipoInscricao, e.Inscricao, e.Pis, e.Categoria, e.DataAdmissao,
+                                            "FECHAMENTO", &responsavel))
             falhou = true;
-        }
     }
     if (falhou) {
         mensagens_.Mensagem("FE0368", mtError, Botoes::OK);

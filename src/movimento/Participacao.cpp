@@ -255,6 +255,28 @@ bool TParticipacao::ValidarParticipacao(int modo, TVinculo& v, const std::string
     return ok;
 }
 
+bool TParticipacao::RevalidarMarcado(int tipoInscricao, int64_t inscricao, int64_t pis, int categoria,
+                                     TDateTime admissao, const std::string& origem, const TResponsavel* responsavel)
+{
+    TVinculo vinculo(Sessao());
+    if (!vinculo.BuscarVinculo(tipoInscricao, categoria, admissao, pis, inscricao))
+        throw ENegocio("Vínculo do PIS " + std::to_string(pis) + " não encontrado na base de dados.");
+    if (ValidarParticipacao(ValidacaoRegistrar, vinculo, origem, responsavel))
+        return true;
+    DesmarcarChave(tipoInscricao, inscricao, pis, categoria, admissao);
+    return false;
+}
+
+void TParticipacao::DesmarcarChave(int tipoInscricao, int64_t inscricao, int64_t pis, int categoria,
+                                   TDateTime admissao)
+{
+    const int indice = arvore_.LocalizarVinculo(tipoInscricao, categoria, NoVinculo, admissao, pis, inscricao);
+    if (indice >= 0)
+        arvore_.DesmarcarVinculo(indice);
+    else
+        arvore_.GravarEstadoVinculo(tipoInscricao, 0, admissao, categoria, pis, inscricao);
+}
+
 // --- marking -------------------------------------------------------------------------------------
 
 bool TParticipacao::MarcarVinculo(int indice, bool prosseguir)

@@ -108,6 +108,14 @@ public:
     // given, goes into the recorded inconsistencies.
     bool ValidarParticipacao(int modo, TVinculo& vinculo, const std::string& origem,
                              const TResponsavel* responsavel = nullptr);
+    // A marked link checked once more before a collection uses it (closing, simulation): loaded
+    // from the database, validated with every failure recorded, and unmarked when it fails. True
+    // when it passed.
+    bool RevalidarMarcado(int tipoInscricao, int64_t inscricao, int64_t pis, int categoria, TDateTime admissao,
+                          const std::string& origem, const TResponsavel* responsavel);
+    // Unmarks a link by its key: through its register entry, or in the database alone when the
+    // link was marked by another desk after this tree was read.
+    void DesmarcarChave(int tipoInscricao, int64_t inscricao, int64_t pis, int categoria, TDateTime admissao);
     // Marks one link when `prosseguir`; false when it was not marked.
     bool MarcarVinculo(int indice, bool prosseguir);
     // Marks the open links of one employer / of every employer, leaving out those whose account

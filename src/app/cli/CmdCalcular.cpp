@@ -3,6 +3,7 @@
 #include "Apoio.h"
 #include "Comandos.h"
 
+#include "calc/AvaliacaoVinculo.h"
 #include "calc/Calculo.h"
 #include "calc/CalculoBanco.h"
 #include "calc/DiaUtil.h"
@@ -57,13 +58,7 @@ const Rotulo kParcelas[] = {{TipoParcela::Anterior, "Mês Anterior à Rescisão"
 std::string TextoErro(ContextoCli& ctx, const TCalculo& c)
 {
     const std::string codigo = CompletarZeros(std::to_string(c.CodigoErro()), 4);
-    std::vector<std::string> argumentos;
-    if (c.CodigoErro() == 372) {
-        const TDateTime competencia =
-            c.ParcelaComErro() ? c.Parcela(static_cast<TipoParcela>(c.ParcelaComErro())).Competencia : 0;
-        argumentos = {competencia > 0 ? MesAno(competencia) : std::string("do saldo rescisório"), MesAno(c.Edital())};
-    }
-    std::string texto = ctx.Mensagens().Texto(codigo, argumentos);
+    std::string texto = ctx.Mensagens().Texto(codigo, ArgumentosErroCalculo(c));
     if (c.ParcelaComErro())
         texto += " (parcela " + std::to_string(c.ParcelaComErro()) + ")";
     return texto;

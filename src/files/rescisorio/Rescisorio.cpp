@@ -1,5 +1,6 @@
 #include "files/rescisorio/Rescisorio.h"
 
+#include "calc/AvaliacaoVinculo.h"
 #include "calc/Calculo.h"
 #include "calc/CalculoBanco.h"
 #include "calc/DiaUtil.h"
@@ -26,7 +27,6 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <map>
 #include <system_error>
 #include <tuple>
 #include <unordered_map>
@@ -128,8 +128,6 @@ struct TArqRescisorio::Execucao {
     // complements per link key and kind (1 to 3), in competence order
     std::unordered_map<std::string, std::array<std::vector<TComplementoRescisorio>, 3>> complementos;
     std::unordered_set<std::string> alteracoesNome;
-    // minimum balance per category: (year * 12 + month, amount), sorted
-    std::map<int, std::vector<std::pair<int, double>>> minimos;
 
     // the current employer
     bool empresaAberta = false;
@@ -187,15 +185,22 @@ bool TArqRescisorio::AdicionarLinha(const std::string& linha)
     return false;
 }
 
+void RegistrarVinculoRecusado(TArquivo& arquivo, const TResponsavel& r, int tipoInscricao, int64_t inscricao,
+                              const std::string& razaoSocial, int64_t pis, int categoria, TDateTime admissao,
+                              const std::string& nomeEmpregado, int codigo)
+{
+    arquivo.NumeroArquivo = kNumeroArquivoRescisorio;
+    arquivo.RegistrarInconsistencia("0", "40", 0, codigo, std::to_string(r.TipoInscricao), r.InscricaoFormatada(),
+                                    r.RazaoSocial, std::to_string(tipoInscricao), std::to_string(inscricao),
+                                    razaoSocial, CompletarZeros(std::to_string(pis), 11), std::to_string(categoria),
+                                    FormatarDataHora("ddmmyyyy", admissao), nomeEmpregado);
+}
+
 void TArqRescisorio::RegistrarFalhaVinculo(const Execucao& x, int codigo)
 {
-    const TResponsavel& r = *responsavel_;
     const TVinculoRescisorio& v = x.vinculo;
-    RegistrarInconsistencia("0", "40", 0, codigo, std::to_string(r.TipoInscricao), r.InscricaoFormatada(),
-                            r.RazaoSocial, std::to_string(v.Chave.TipoInscricao), std::to_string(v.Chave.Inscricao),
-                            x.nomeEmpresa, CompletarZeros(std::to_string(v.Chave.Pis), 11),
-                            std::to_string(v.Chave.Categoria), FormatarDataHora("ddmmyyyy", v.Chave.Admissao),
-                            v.Nome);
+    RegistrarVinculoRecusado(*this, *responsavel_, v.Chave.TipoInscricao, v.Chave.Inscricao, x.nomeEmpresa,
+                             v.Chave.Pis, v.Chave.Categoria, v.Chave.Admissao, v.Nome, codigo);
 }
 
 std::vector<std::pair<std::string, std::string>>
@@ -438,12 +443,6 @@ bool TArqRescisorio::Executar(Execucao& x)
         for (a->First(); !a->Eof(); a->Next())
             x.alteracoesNome.insert(ChaveTexto(a->Field(0).AsInteger(), a->Field(1).AsInt64(), a->Field(2).AsInt64(),
                                                a->Field(3).AsInteger(), a->Field(4).AsDateTime()));
-        auto m = s.AbrirConsulta("SELECT NU_CATEGORIA, AA_COMPETENCIA_ALIQUOTA, MM_COMPETENCIA_ALIQUOTA, "
-                                 "VR_SALDO_RESCISORIO_MINIMO FROM SFGTBT14_ALIQUOTA_CALCULO_DPSTO "
-                                 "ORDER BY NU_CATEGORIA, AA_COMPETENCIA_ALIQUOTA, MM_COMPETENCIA_ALIQUOTA");
-        for (m->First(); !m->Eof(); m->Next())
-            x.minimos[m->Field(0).AsInteger()].emplace_back(m->Field(1).AsInteger() * 12 + m->Field(2).AsInteger(),
-                                                            m->Field(3).AsFloat());
     }
 
     x.leitor = std::make_unique<TArqGuia>(s);
@@ -500,6 +499,7 @@ bool TArqRescisorio::Executar(Execucao& x)
     TInconsistencia registroCalculo(s);
     registroCalculo.NumeroArquivo = kNumeroArquivoRescisorio;
     TCalculo calculo(calendario, tabelas, &registroCalculo);
+    const TSaldosMinimos minimos(s);
 
     const TResultado& v = *vinculos;
     for (vinculos->First(); !vinculos->Eof(); vinculos->Next()) {
@@ -583,27 +583,13 @@ bool TArqRescisorio::Executar(Execucao& x)
         entrada.Categoria = l.Chave.Categoria;
         entrada.DataAdmissao = l.Chave.Admissao;
         entrada.DataPagamento = x.recolhimento;
-        const double totalVinculo = CalcularGravar(calculo, s, entrada);
-        bool valido = totalVinculo >= 0;
-        if (!valido) {
-            RegistrarFalhaVinculo(x, 422);
-        } else {
+        const TAvaliacaoVinculo avaliacao = AvaliarVinculo(calculo, s, entrada, minimos, true);
+        const double totalVinculo = avaliacao.Total;
+        bool valido = avaliacao.Valido();
+        if (avaliacao.Falha == FalhaSaldoMinimoVinculo || valido)
             l.SaldoMulta = calculo.SaldoMulta();
-            if (l.SaldoMulta > 0) {
-                const DataCivil mov = DecodificarData(l.Movimentacao > 0 ? l.Movimentacao : x.recolhimento);
-                const int competencia = mov.ano * 12 + mov.mes;
-                double minimo = 0;
-                const auto it = x.minimos.find(l.Chave.Categoria);
-                if (it != x.minimos.end())
-                    for (const auto& [comp, valor] : it->second)
-                        if (comp <= competencia)
-                            minimo = valor;
-                if (minimo > l.SaldoMulta) {
-                    RegistrarFalhaVinculo(x, 449);
-                    valido = false;
-                }
-            }
-        }
+        if (!valido)
+            RegistrarFalhaVinculo(x, avaliacao.Falha);
         if (valido) {
             l.Vencimentos = {calculo.ParcelaAnterior().DataDevida, calculo.ParcelaRescisao().DataDevida,
                              calculo.ParcelaAvisoPrevio().DataDevida, calculo.ParcelaMulta().DataDevida};

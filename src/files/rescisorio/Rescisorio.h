@@ -102,4 +102,10 @@ private:
     std::unique_ptr<TResponsavel> responsavel_;
 };
 
+// A link a collection leaves out (its calculation failed, its balance is below the category's
+// minimum), recorded among the closing inconsistencies as the rescission file records it.
+void RegistrarVinculoRecusado(TArquivo& arquivo, const TResponsavel& responsavel, int tipoInscricao,
+                              int64_t inscricao, const std::string& razaoSocial, int64_t pis, int categoria,
+                              TDateTime admissao, const std::string& nomeEmpregado, int codigo);
+
 } // namespace drav
