@@ -161,12 +161,14 @@ TEST_F(JanelaPrincipal, CadaAbaENivelMostraSeuFrameEHabilitaSeusComandos)
     EXPECT_EQ(janela->MontarMenuContexto()->actions().first()->text(), QString::fromUtf8("Desmarcar Participação"));
 
     // Commands of modules still to come are there, disabled, and say why.
-    for (const char* nome : {"actImportarFolha", "actSaldoRescisorio", "actBackup", "ctxSimulacao"}) {
+    for (const char* nome : {"actImportarFolha", "actSaldoRescisorio", "actBackup"}) {
         EXPECT_FALSE(A(nome)->isEnabled()) << nome;
         EXPECT_FALSE(A(nome)->toolTip().isEmpty()) << nome;
     }
     EXPECT_FALSE(A("actReenvioRejeitado")->isVisible());
+    EXPECT_TRUE(A("ctxSimulacao")->isEnabled()) << "the selected link is marked";
     EXPECT_TRUE(janela->frmAbreMovimento()->btnFechamento()->isEnabled()) << "a collection is open";
+    EXPECT_TRUE(janela->frmAbreMovimento()->btnSimulacao()->isEnabled()) << "a collection is open";
     // ... and work as soon as they are installed.
     int importacoes = 0;
     janela->DefinirComando("actImportarFolha", [&] { ++importacoes; });

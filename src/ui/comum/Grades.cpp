@@ -6,6 +6,30 @@
 
 namespace drav {
 
+namespace {
+
+class TLinhaGrade : public QTreeWidgetItem {
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+    bool operator<(const QTreeWidgetItem& outra) const override
+    {
+        const int c = treeWidget() ? treeWidget()->sortColumn() : 0;
+        const QVariant a = data(c, PapelOrdemGrade), b = outra.data(c, PapelOrdemGrade);
+        if (a.isValid() && b.isValid())
+            return a.toDouble() < b.toDouble();
+        return text(c).localeAwareCompare(outra.text(c)) < 0;
+    }
+};
+
+} // namespace
+
+QTreeWidgetItem* NovaLinhaGrade(QTreeWidget* grade, const QStringList& textos)
+{
+    return new TLinhaGrade(grade, textos);
+}
+
+void DefinirOrdemGrade(QTreeWidgetItem* linha, int coluna, double chave) { linha->setData(coluna, PapelOrdemGrade, chave); }
+
 QTreeWidget* NovaGrade(QWidget* pai, const QString& nome, const QStringList& colunas, int visiveis, int colunaNome)
 {
     auto* g = new QTreeWidget(pai);

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class QTreeWidget;
+class QTreeWidgetItem;
 class QWidget;
 
 namespace drav {
@@ -13,6 +14,14 @@ namespace drav {
 // keep the rows' keys), the name column taking the spare width. Rows come in the query's order;
 // a click on a title sorts by it, a second click reverses.
 QTreeWidget* NovaGrade(QWidget* pai, const QString& nome, const QStringList& colunas, int visiveis, int colunaNome);
+
+// Where a grid row keeps what a column sorts by when its text would sort wrongly (amounts, dates,
+// numbers): a number; rows of NovaLinhaGrade compare it instead of the text.
+inline constexpr int PapelOrdemGrade = Qt::UserRole + 64;
+// A row of a grid that sorts its keyed columns as numbers and the others as text.
+QTreeWidgetItem* NovaLinhaGrade(QTreeWidget* grade, const QStringList& textos);
+// Gives a column of the row its sort key.
+void DefinirOrdemGrade(QTreeWidgetItem* linha, int coluna, double chave);
 
 // An existing file picked in `pasta` with `filtro`; empty when the user gave up or the name is
 // blank.

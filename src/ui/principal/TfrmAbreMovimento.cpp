@@ -83,9 +83,7 @@ TfrmAbreMovimento::TfrmAbreMovimento(TArvore& arvore, TMensagens& mensagens, con
     btnSalvar_->setObjectName("btnSalvar");
     btnCancelar_ = new QPushButton("&Cancelar", this);
     btnCancelar_->setObjectName("btnCancelar");
-    // The simulation comes with a later version.
     btnSimulacao_->setEnabled(false);
-    btnSimulacao_->setToolTip(TextoVersaoFutura());
     btnFechamento_->setEnabled(false);
     auto* botoes = new QHBoxLayout;
     botoes->addStretch(1);
@@ -97,6 +95,7 @@ TfrmAbreMovimento::TfrmAbreMovimento(TArvore& arvore, TMensagens& mensagens, con
     connect(btnSalvar_, &QPushButton::clicked, this, &TfrmAbreMovimento::Salvar);
     connect(btnCancelar_, &QPushButton::clicked, this, &TfrmAbreMovimento::Cancelar);
     connect(btnFechamento_, &QPushButton::clicked, this, &TfrmAbreMovimento::fechamentoPedido);
+    connect(btnSimulacao_, &QPushButton::clicked, this, &TfrmAbreMovimento::simulacaoPedido);
     connect(btnCalendario_, &QToolButton::clicked, this, &TfrmAbreMovimento::EscolherData);
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
     connect(esc, &QShortcut::activated, this, [this] {
@@ -110,7 +109,8 @@ void TfrmAbreMovimento::Mostrar()
 {
     const TDateTime data = arvore_.DataPagamento();
     edtData_->setText(data == NullDate ? QString() : QString::fromStdString(FormatarData(data)));
-    // The closing needs an open collection.
+    // The simulation and the closing need an open collection.
+    btnSimulacao_->setEnabled(data != NullDate);
     btnFechamento_->setEnabled(data != NullDate);
     const std::string periodo = TextoPeriodoProrata(dataEdital_, true);
     lblPeriodo_->setText(periodo.empty() ? QString::fromUtf8("sem tabela de índices instalada")

@@ -38,6 +38,8 @@ signals:
     void aberturaGravada();
     // "Fec&hamento": the main window runs the closing.
     void fechamentoPedido();
+    // "&Simulação": the main window simulates every marked link.
+    void simulacaoPedido();
 
 private:
     void NovaAbertura();

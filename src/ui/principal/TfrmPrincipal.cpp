@@ -212,6 +212,7 @@ TfrmPrincipal::TfrmPrincipal(ContextoAplicacao& ctx, TMensagens& mensagens, TArv
         }
     });
     connect(frmAbreMovimento_, &TfrmAbreMovimento::fechamentoPedido, this, &TfrmPrincipal::Fechamento);
+    connect(frmAbreMovimento_, &TfrmAbreMovimento::simulacaoPedido, this, &TfrmPrincipal::Simulacao);
     connect(frmEmpresas_, &TfrmEmpresas::empresaGravada, this, &TfrmPrincipal::EmpresaGravada);
     connect(frmEmpresas_, &TfrmEmpresas::empresaExcluida, this, &TfrmPrincipal::EmpresaExcluida);
     connect(frmFuncionarios_, &TfrmFuncionarios::trabalhadorGravado, this, &TfrmPrincipal::TrabalhadorGravado);

@@ -114,6 +114,9 @@ private:
     void RetirarFechamento();
     // "Fec&hamento" of the closing frame.
     void Fechamento();
+    // "&Simulação" of the closing frame (every marked link) and of the context menu (the node's).
+    void Simulacao();
+    void SimulacaoContexto();
     void Localizar();
     void Ajuda();
     void SiteQueld();

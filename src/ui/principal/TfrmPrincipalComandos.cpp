@@ -22,6 +22,7 @@
 #include "ui/principal/TfrmSobre.h"
 #include "ui/guias/ImpressaoGuia.h"
 #include "ui/relatorios/Relatorios.h"
+#include "ui/simulacao/TfrmSimulaMovimento.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -158,7 +159,7 @@ void TfrmPrincipal::CriarAcoes()
     NovaAcao("ctxMarcar", u("Marcar Participação"), [this] { Marcar(); });
     NovaAcao("ctxDesmarcar", u("Desmarcar Participação"), [this] { Desmarcar(); });
     NovaAcao("ctxRetirar", "Retirar Fechamento", [this] { RetirarFechamento(); });
-    AcaoFutura("ctxSimulacao", u("Simulação"));
+    NovaAcao("ctxSimulacao", u("Simulação"), [this] { SimulacaoContexto(); });
     NovaAcao("ctxLocalizar", "Localizar", [this] { Localizar(); });
     NovaAcao("ctxImprimirGuia", "Imprimir Guia Processada", [this] {
         const int i = IndiceSelecionado();
@@ -592,6 +593,30 @@ void TfrmPrincipal::Fechamento()
     }
     frmAbreMovimento_->Mostrar();
     AtualizarComandos();
+}
+
+void TfrmPrincipal::Simulacao()
+{
+    if (travado_)
+        return;
+    {
+        TravaModal trava([this](bool t) { TravarNavegacao(t); });
+        ExecutarSimulacao(this, arvore_, *participacao_, mensagens_, SimularTodos);
+    }
+    frmAbreMovimento_->Mostrar();
+    AtualizarComandos();
+}
+
+void TfrmPrincipal::SimulacaoContexto()
+{
+    if (!habilitacao_.CtxSimulacao)
+        return;
+    ComandoParticipacao([this](int i) {
+        const int nivel = arvore_.Nivel(i);
+        const int escopo = nivel == 0 ? SimularTodos : nivel == 1 ? SimularEmpresa : SimularVinculo;
+        TravaModal trava([this](bool t) { TravarNavegacao(t); });
+        ExecutarSimulacao(this, arvore_, *participacao_, mensagens_, escopo, i);
+    });
 }
 
 } // namespace drav
