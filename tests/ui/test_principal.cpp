@@ -14,6 +14,7 @@
 #include "ui/cadastro/FrameEmpregado.h"
 #include "ui/cadastro/TfrmEmpresas.h"
 #include "ui/cadastro/TfrmResponsavel.h"
+#include "ui/complemento/TfrmDadosComplementares.h"
 #include "ui/principal/ModeloArvore.h"
 #include "files/envelope/Selo.h"
 #include "ui/principal/TfrmAbreMovimento.h"
@@ -299,6 +300,49 @@ TEST_F(JanelaPrincipal, MarcarUmVinculoNoMovimento)
     Capturar(*janela, "principal-movimento-empresa");
 }
 
+TEST_F(JanelaPrincipal, ExcluirNoMovimentoApagaOComplementoSelecionado)
+{
+    const VinculoTeste& v = cadastro.a[0];
+    for (const char* competencia : {"2020, 1", "2020, 2"})
+        Sessao().ExecutarSQL("INSERT INTO SFGTBG07_COMPLEMENTO_SALDO (NU_TIPO_INSO_EMPRA, NU_INSCRICAO, NU_PIS, "
+                             "NU_CATEGORIA, DT_ADMISSAO_VINCULO, NU_COMPLEMENTO, AA_COMPETENCIA, MM_COMPETENCIA, "
+                             "VR_REMUNERACAO, VR_DEPOSITO) VALUES (" +
+                             std::to_string(v.tipo) + ", " + std::to_string(v.inscricao) + ", " + std::to_string(v.pis) +
+                             ", " + std::to_string(v.categoria) + ", '" + DataIso(v.admissao) + "', '1', " +
+                             competencia + ", 1000, 80)");
+    Abrir();
+    Aba(1);
+    janela->SelecionarRegistro(Vinculo(v));
+    TfrmDadosComplementares* f = janela->frmDadosComplementares();
+    ASSERT_EQ(janela->FrameAtual(), f);
+    ASSERT_EQ(f->Grade(1)->rowCount(), 2);
+    EXPECT_FALSE(A("actAlterar")->isEnabled());
+    Capturar(*janela, "principal-movimento-complementos");
+
+    // Typing a competence locks the tree like any other edit.
+    QTest::mouseClick(f->btnIncluir(), Qt::LeftButton);
+    EXPECT_FALSE(janela->tvCadastro()->isEnabled());
+    EXPECT_FALSE(A("actExcluir")->isEnabled());
+    QTest::mouseClick(f->btnCancelar(), Qt::LeftButton);
+    EXPECT_TRUE(janela->tvCadastro()->isEnabled());
+
+    // F9 deletes the selected complement, and only that one.
+    f->Grade(1)->setCurrentCell(1, 0);
+    ASSERT_TRUE(A("actExcluir")->isEnabled());
+    QTest::keyClick(janela.get(), Qt::Key_F9);
+    EXPECT_TRUE(ap.Mostrou("430036"));
+    ASSERT_EQ(f->Grade(1)->rowCount(), 1);
+    EXPECT_EQ(f->Grade(1)->item(0, 0)->text(), "01/2020");
+    EXPECT_EQ(ContarLinhas(Sessao(), "SFGTBG07_COMPLEMENTO_SALDO"), 1);
+
+    // Nowhere else in the tab, nor on a closed link.
+    janela->SelecionarRegistro(Vinculo(cadastro.a[2]));
+    EXPECT_FALSE(A("actExcluir")->isEnabled());
+    EXPECT_FALSE(f->btnIncluir()->isEnabled());
+    janela->SelecionarRegistro(Empresa(kEmpresaA));
+    EXPECT_FALSE(A("actExcluir")->isEnabled());
+}
+
 TEST_F(JanelaPrincipal, AberturaDoRecolhimentoPeloFrame)
 {
     Sessao().ExecutarSQL("DELETE FROM SFGTBG01_ABERTURA_RECOLHIMENTO");
@@ -316,19 +360,12 @@ TEST_F(JanelaPrincipal, AberturaDoRecolhimentoPeloFrame)
     EXPECT_TRUE(ap.Mostrou("A data informada não é dia útil."));
     EXPECT_TRUE(f->Editando());
     f->edtDataRecolhimento()->setText("15/12/2026");
-    // Saved, the collection offers the first link's balance complements: Yes opens them for it.
+    // Saved, the collection offers the first link's balance complements: Yes shows them in its frame.
     ap.mostrados.clear();
-    QString aberta;
-    QTimer::singleShot(0, [&] {
-        if (QWidget* w = QApplication::activeModalWidget()) {
-            aberta = w->objectName();
-            w->close();
-        }
-    });
     QTest::mouseClick(f->btnSalvar(), Qt::LeftButton);
-    QApplication::processEvents();
     EXPECT_EQ(ap.Textos(), (std::vector<std::string>{"Deseja Incluir Complemento Saldo?"}));
-    EXPECT_EQ(aberta, "frmComplementoSaldo");
+    EXPECT_EQ(janela->FrameAtual(), janela->frmDadosComplementares());
+    EXPECT_TRUE(janela->frmDadosComplementares()->btnIncluir()->isEnabled());
     EXPECT_TRUE(arvore->Registro(janela->IndiceSelecionado()).EhVinculo());
     EXPECT_FALSE(f->Editando());
     EXPECT_TRUE(janela->tvCadastro()->isEnabled());

@@ -90,9 +90,10 @@ const Caso kCasos[] = {
     {1, 1, 0, 3, true, false, true, "Participacao", "Retirar Localizar ctxMarcar ctxRetirar ctxLocalizar"},
     {1, 1, 2, 2, false, false, true, "Participacao", "Retirar Localizar ctxRetirar ctxLocalizar"},
     // Movimento, link: a processed link (3) is never marked again; "Retirar" in Editar only in 2.
-    {1, 2, 0, 0, false, false, false, "Participacao", "Marcar Localizar ctxMarcar ctxLocalizar Complementos"},
+    // Its "Excluir" deletes a balance complement, never of a closed or processed link.
+    {1, 2, 0, 0, false, false, false, "Participacao", "Excluir Marcar Localizar ctxMarcar ctxLocalizar Complementos"},
     {1, 2, 1, 0, false, false, false, "Remocao",
-     "Marcar Desmarcar Localizar ctxMarcar ctxDesmarcar ctxSimulacao ctxLocalizar Complementos"},
+     "Excluir Marcar Desmarcar Localizar ctxMarcar ctxDesmarcar ctxSimulacao ctxLocalizar Complementos"},
     {1, 2, 2, 0, false, false, false, "Participacao", "Retirar Localizar ctxRetirar ctxLocalizar"},
     {1, 2, 3, 0, false, false, false, "Participacao", "Localizar ctxRetirar ctxLocalizar"},
     // A pending name change can be neither marked nor searched from.

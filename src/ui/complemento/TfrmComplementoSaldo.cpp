@@ -1,8 +1,6 @@
 #include "ui/complemento/TfrmComplementoSaldo.h"
 
-#include "calc/ComplementoSaldo.h"
 #include "core/Conversao.h"
-#include "core/Excecoes.h"
 #include "core/Formatacao.h"
 #include "core/Mensagens.h"
 #include "ui/comum/Geometria.h"
@@ -32,22 +30,13 @@ const char* const kTitulosTipos[3] = {"Não Recolhidos", "Recolhidos e Não Proc
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-QTableWidgetItem* Celula(const std::string& texto, bool direita)
-{
-    auto* i = new QTableWidgetItem(Q(texto));
-    i->setFlags(i->flags() & ~Qt::ItemIsEditable);
-    if (direita)
-        i->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return i;
-}
-
 } // namespace
 
 TfrmComplementoSaldo::TfrmComplementoSaldo(TDBUtils& sessao, const ITabelasIndices& tabelas, TDateTime edital,
                                            TDateTime pagamento, TMensagens& mensagens, const TChaveComplemento& chave,
                                            QWidget* parent)
-    : QDialog(parent), sessao_(sessao), tabelas_(tabelas), edital_(edital), pagamento_(pagamento),
-      mensagens_(mensagens), chave_(chave)
+    : QDialog(parent), edicao_(sessao, mensagens, chave), tabelas_(tabelas), edital_(edital), pagamento_(pagamento),
+      mensagens_(mensagens)
 {
     setObjectName("frmComplementoSaldo");
     setWindowTitle(QStringLiteral("Complemento de Saldo"));
@@ -115,72 +104,31 @@ TfrmComplementoSaldo::~TfrmComplementoSaldo() = default;
 
 std::string TfrmComplementoSaldo::TipoAtual() const { return std::to_string(pgcTipos_->currentIndex() + 1); }
 
-std::string TfrmComplementoSaldo::Prefixo() const { return "4" + std::to_string(pgcTipos_->currentIndex() + 3); }
-
-std::unique_ptr<TComplementoSaldo> TfrmComplementoSaldo::NovoComplemento() const
-{
-    auto c = std::make_unique<TComplementoSaldo>(sessao_, tabelas_, edital_);
-    c->TipoInscricao = chave_.TipoInscricao;
-    c->Inscricao = chave_.Inscricao;
-    c->Pis = chave_.Pis;
-    c->Categoria = chave_.Categoria;
-    c->DataAdmissao = chave_.DataAdmissao;
-    return c;
-}
-
 void TfrmComplementoSaldo::Carregar()
 {
-    for (QTableWidget* g : grades_)
-        g->setRowCount(0);
-    auto c = NovoComplemento();
-    c->CarregaRelacionados = false;
-    double total = 0;
-    if (c->ConsultarComplementos()) {
-        for (c->Primeiro(); !c->Eof(); c->Proximo()) {
-            const int tipo = StrToInteiro(c->NumeroComplemento);
-            if (tipo < 1 || tipo > 3)
-                continue; // the link's own row when it has no complement
-            QTableWidget* g = Grade(tipo);
-            const int linha = g->rowCount();
-            g->insertRow(linha);
-            g->setItem(linha, 0, Celula(c->MesCompetencia + "/" + c->AnoCompetencia, false));
-            g->setItem(linha, 1, Celula(FormatarValor(c->ValorRemuneracao), true));
-            g->setItem(linha, 2, Celula(FormatarValor(c->ValorDeposito), true));
-            total += c->ValorDeposito;
-        }
-    }
+    const double total = edicao_.Carregar(grades_);
     lblTotal_->setText(QStringLiteral("Total dos depósitos: ") + Q(FormatarValor(total)));
 }
 
 void TfrmComplementoSaldo::btnIncluirClick()
 {
-    auto c = NovoComplemento();
-    c->NumeroComplemento = TipoAtual();
-    c->MesCompetencia = cboMes_->currentText().toStdString();
-    c->AnoCompetencia = cboAno_->currentText().toStdString();
-    c->ValorRemuneracao = StrToValor(edtRemuneracao_->text().toStdString());
-    if (!c->IncluirComplemento(pagamento_)) {
-        const std::string codigo = Prefixo() + c->CodigoMensagem;
-        if (c->CodigoMensagem == "0372")
-            mensagens_.MensagemParametros(codigo, mtWarning, Botoes::OK,
-                                          {c->MesCompetencia + "/" + c->AnoCompetencia, DataParaTexto(pagamento_)},
-                                          mbOK);
-        else
-            mensagens_.Mensagem(codigo, mtWarning, Botoes::OK);
-        const std::string& falha = c->CodigoMensagem;
-        if (falha == "0278" || falha == "0034")
-            cboMes_->setFocus();
-        else if (falha == "0279" || falha == "0102" || falha == "0395" || falha == "0411")
-            cboAno_->setFocus();
-        else if (falha == "0274")
-            edtRemuneracao_->setFocus();
+    const int tipo = pgcTipos_->currentIndex() + 1;
+    const std::string falha =
+        edicao_.Incluir(tipo, cboMes_->currentText().toStdString(), cboAno_->currentText().toStdString(),
+                        StrToValor(edtRemuneracao_->text().toStdString()), tabelas_, edital_, pagamento_);
+    if (!falha.empty()) {
+        switch (CampoDaFalha(falha)) {
+        case CampoComplemento::Mes: cboMes_->setFocus(); break;
+        case CampoComplemento::Ano: cboAno_->setFocus(); break;
+        case CampoComplemento::Remuneracao: edtRemuneracao_->setFocus(); break;
+        case CampoComplemento::Nenhum: break;
+        }
         return;
     }
     Carregar();
     cboMes_->setCurrentIndex(0);
     cboAno_->setCurrentIndex(0);
     edtRemuneracao_->clear();
-    mensagens_.Mensagem(Prefixo() + "0078", mtInformation, Botoes::OK);
 }
 
 void TfrmComplementoSaldo::reject()
@@ -198,21 +146,8 @@ void TfrmComplementoSaldo::btnExcluirClick()
     const int linha = g->currentRow();
     if (linha < 0 || !g->item(linha, 0))
         return;
-    if (mensagens_.Mensagem(Prefixo() + "0036", mtConfirmation, Botoes::SimNao, mbNo) != mrYes)
-        return;
-    const std::string competencia = g->item(linha, 0)->text().toStdString(); // "mm/yyyy"
-    auto c = NovoComplemento();
-    c->NumeroComplemento = TipoAtual();
-    c->MesCompetencia = competencia.substr(0, 2);
-    c->AnoCompetencia = competencia.substr(3);
-    try {
-        c->Excluir(false, true);
-    } catch (const EDrav&) {
-        mensagens_.Mensagem(Prefixo() + "0144", mtError, Botoes::OK);
-        return;
-    }
-    Carregar();
-    mensagens_.Mensagem(Prefixo() + "0068", mtInformation, Botoes::OK);
+    if (edicao_.Excluir(pgcTipos_->currentIndex() + 1, g->item(linha, 0)->text().toStdString()))
+        Carregar();
 }
 
 } // namespace drav

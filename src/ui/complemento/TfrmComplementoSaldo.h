@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Datas.h"
+#include "ui/complemento/EdicaoComplementos.h"
 
 #include <QDialog>
 
@@ -18,18 +19,8 @@ class QTableWidget;
 namespace drav {
 
 class ITabelasIndices;
-class TComplementoSaldo;
 class TDBUtils;
 class TMensagens;
-
-// The link a complement window works on.
-struct TChaveComplemento {
-    int TipoInscricao = 0;
-    int64_t Inscricao = 0;
-    int64_t Pis = 0;
-    int Categoria = 0;
-    TDateTime DataAdmissao = NullDate;
-};
 
 // The balance complements of one link, one tab per kind ("Não Recolhidos", "Recolhidos e Não
 // Processados", "Recolhidos e Não Individualizados"). A complement is added in the tab of its
@@ -65,15 +56,11 @@ private slots:
     void btnExcluirClick();
 
 private:
-    std::unique_ptr<TComplementoSaldo> NovoComplemento() const;
-    std::string Prefixo() const;
-
-    TDBUtils& sessao_;
+    TEdicaoComplementos edicao_;
     const ITabelasIndices& tabelas_;
     TDateTime edital_;
     TDateTime pagamento_;
     TMensagens& mensagens_;
-    TChaveComplemento chave_;
 
     QTabWidget* pgcTipos_ = nullptr;
     std::array<QTableWidget*, 3> grades_{};

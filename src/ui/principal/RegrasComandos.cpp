@@ -36,6 +36,8 @@ void RegrasMovimento(const TSelecaoArvore& s, THabilitacao& h)
     h.Localizar = s.Nivel != 3;
     h.CtxLocalizar = s.Nivel >= 0 && s.Nivel != 3;
     h.ComplementosEditaveis = s.Nivel == 2 && !Fechado(s);
+    // On a link "Excluir" deletes the balance complement selected in its frame.
+    h.Excluir = h.ComplementosEditaveis;
     switch (s.Nivel) {
     case 0:
         h.Marcar = s.ComEstado0;

@@ -15,8 +15,7 @@
 #include "ui/cadastro/TfrmResponsavel.h"
 #include "ui/principal/ModeloArvore.h"
 #include "ui/principal/TfrmAbreMovimento.h"
-#include "ui/principal/TfrmResumoVinculo.h"
-#include "ui/complemento/TfrmComplementoSaldo.h"
+#include "ui/complemento/TfrmDadosComplementares.h"
 #include "ui/relatorios/Relatorios.h"
 #include "ui/comum/Geometria.h"
 #include "calc/Indices.h"
@@ -148,17 +147,11 @@ TfrmPrincipal::TfrmPrincipal(ContextoAplicacao& ctx, TMensagens& mensagens, TArv
                     mensagens_.Mensagem("400419", mtInformation, Botoes::OK, mbOK);
             });
     frmAbreMovimento_ = new TfrmAbreMovimento(arvore_, mensagens_, ctx_.DataEdital, pilha_);
-    frmResumo_ = new TfrmResumoVinculo(s, pilha_);
-    frmResumo_->abrirComplementos = [this](const TRecArvore& v) {
-        TTabelasIndicesBanco tabelas(*ctx_.sessao);
-        const TChaveComplemento chave{v.TipoInscricao, v.Inscricao, v.Pis, v.Categoria, v.DataAdmissao};
-        TfrmComplementoSaldo janela(*ctx_.sessao, tabelas, ctx_.DataEdital, ctx_.DataPagamentoRecolhimento, mensagens_,
-                                    chave, this);
-        janela.exec();
-    };
+    frmComplementares_ =
+        new TfrmDadosComplementares(s, mensagens_, ctx_.DataEdital, ctx_.DataPagamentoRecolhimento, pilha_);
     for (QWidget* w : {vazio_, static_cast<QWidget*>(frmResponsavel_), static_cast<QWidget*>(frmEmpresas_),
                        static_cast<QWidget*>(frmFuncionarios_), static_cast<QWidget*>(frmAbreMovimento_),
-                       static_cast<QWidget*>(frmResumo_)})
+                       static_cast<QWidget*>(frmComplementares_)})
         pilha_->addWidget(w);
     frmEmpresas_->Empresa().Ouvinte = &arvore_;
 
@@ -194,6 +187,7 @@ TfrmPrincipal::TfrmPrincipal(ContextoAplicacao& ctx, TMensagens& mensagens, TArv
         connect(f, &TFramePadrao::cancelado, this, [this] { MostrarNo(); });
     }
     connect(frmAbreMovimento_, &TfrmAbreMovimento::edicaoAlterada, this, &TfrmPrincipal::TravarNavegacao);
+    connect(frmComplementares_, &TfrmDadosComplementares::edicaoAlterada, this, &TfrmPrincipal::TravarNavegacao);
     connect(frmAbreMovimento_, &TfrmAbreMovimento::aberturaGravada, this, [this] {
         AtualizarComandos();
         // With the collection open, the first link not closed may take its balance complements.
@@ -203,11 +197,8 @@ TfrmPrincipal::TfrmPrincipal(ContextoAplicacao& ctx, TMensagens& mensagens, TArv
                 continue;
             if (mensagens_.Apresentador().Mostrar(DialogoMensagem{mtConfirmation, Botoes::SimNao, mbNo,
                                                                   "DRAV Eletrônica",
-                                                                  "Deseja Incluir Complemento Saldo?"}) == mrYes) {
-                const TRecArvore vinculo = v;
+                                                                  "Deseja Incluir Complemento Saldo?"}) == mrYes)
                 SelecionarRegistro(i);
-                frmResumo_->abrirComplementos(vinculo);
-            }
             break;
         }
     });
@@ -388,10 +379,9 @@ void TfrmPrincipal::MostrarNo()
             break;
         default: {
             const int link = nivel == 3 ? arvore_.LocalizarNo(arvore_.NoDoRegistro(indice).Pai) : indice;
-            const int empresa = arvore_.EmpresaDoRegistro(link);
-            frmResumo_->Mostrar(arvore_.Registro(link),
-                                QString::fromStdString(arvore_.NoDoRegistro(empresa).Texto));
-            MostrarFrame(frmResumo_);
+            const TRecArvore& v = arvore_.Registro(link);
+            frmComplementares_->Mostrar({v.TipoInscricao, v.Inscricao, v.Pis, v.Categoria, v.DataAdmissao});
+            MostrarFrame(frmComplementares_);
             break;
         }
         }

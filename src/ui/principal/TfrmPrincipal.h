@@ -24,10 +24,10 @@ struct ContextoAplicacao;
 struct TChaveLocalizada;
 class TArvore;
 class TfrmAbreMovimento;
+class TfrmDadosComplementares;
 class TfrmEmpresas;
 class TfrmFuncionarios;
 class TfrmResponsavel;
-class TfrmResumoVinculo;
 class TMensagens;
 class TModeloArvore;
 class TParticipacao;
@@ -66,6 +66,7 @@ public:
     TfrmResponsavel* frmResponsavel() const { return frmResponsavel_; }
     TfrmFuncionarios* frmFuncionarios() const { return frmFuncionarios_; }
     TfrmAbreMovimento* frmAbreMovimento() const { return frmAbreMovimento_; }
+    TfrmDadosComplementares* frmDadosComplementares() const { return frmComplementares_; }
     THabilitacao Habilitacao() const { return habilitacao_; }
 
     // The save dialog of the closing's envelope (tests put a scripted one in its place).
@@ -151,7 +152,7 @@ private:
     TfrmEmpresas* frmEmpresas_ = nullptr;
     TfrmFuncionarios* frmFuncionarios_ = nullptr;
     TfrmAbreMovimento* frmAbreMovimento_ = nullptr;
-    TfrmResumoVinculo* frmResumo_ = nullptr;
+    TfrmDadosComplementares* frmComplementares_ = nullptr;
     QToolBar* barra_ = nullptr;
     QToolButton* btnNovo_ = nullptr;
     QMenu* menuContexto_ = nullptr;

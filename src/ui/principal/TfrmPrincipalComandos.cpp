@@ -16,6 +16,7 @@
 #include "ui/cadastro/FrameEmpregado.h"
 #include "ui/cadastro/TfrmEmpresas.h"
 #include "ui/cadastro/TfrmResponsavel.h"
+#include "ui/complemento/TfrmDadosComplementares.h"
 #include "ui/principal/ModeloArvore.h"
 #include "ui/principal/TfrmAbreMovimento.h"
 #include "ui/principal/TfrmLocalizar.h"
@@ -467,6 +468,8 @@ void TfrmPrincipal::Excluir()
         frmEmpresas_->Excluir();
     else if (FrameAtual() == frmFuncionarios_)
         frmFuncionarios_->Excluir();
+    else if (FrameAtual() == frmComplementares_)
+        frmComplementares_->Excluir();
 }
 
 void TfrmPrincipal::ComandoParticipacao(const std::function<void(int)>& comando)
