@@ -28,6 +28,14 @@ std::string Inscricao(int tipo, int64_t numero)
                      : CompletarZeros(std::to_string(numero), 12);
 }
 
+// A column of the terminal table: the width counts characters, not the bytes of their UTF-8 form.
+std::string Coluna(const std::string& texto, int largura, bool direita)
+{
+    const int n = static_cast<int>(ContarCaracteres(texto));
+    const std::string brancos(n < largura ? static_cast<std::size_t>(largura - n) : 0u, ' ');
+    return direita ? brancos + texto : texto + brancos;
+}
+
 std::string Data(TDateTime d) { return d > 0 ? DataParaTexto(d) : std::string(); }
 
 std::string Valor(double v) { return FormatarValor(v); }
@@ -91,19 +99,19 @@ void ImprimirTexto(const TResultadoSimulacao& r)
             std::cout << "\n  " << FormatarPIS(CompletarZeros(std::to_string(v.Pis), 11)) << "  "
                       << v.NomeTrabalhador << "  admissão " << Data(v.Admissao) << "  categoria " << v.Categoria
                       << "  valor " << Valor(v.ValorTotal) << "\n";
-            std::cout << "    " << PreencherEspacos("Parcela", 29, false) << PreencherEspacos("Data Devida", 12, false)
-                      << PreencherEspacos("Depósito", 14, true) << PreencherEspacos("Jam", 12, true)
-                      << PreencherEspacos("Multa", 12, true) << PreencherEspacos("Contrib. Social", 17, true)
-                      << PreencherEspacos("Multa Contrib.", 16, true) << "\n";
+            std::cout << "    " << Coluna("Parcela", 29, false) << Coluna("Data Devida", 12, false)
+                      << Coluna("Depósito", 14, true) << Coluna("Jam", 12, true)
+                      << Coluna("Multa", 12, true) << Coluna("Contrib. Social", 17, true)
+                      << Coluna("Multa Contrib.", 16, true) << "\n";
             for (int p = 0; p < 4; ++p) {
                 const TParcela& x = v.Parcelas[p];
-                std::cout << "    " << PreencherEspacos(kParcelas[p], 29, false)
-                          << PreencherEspacos(Data(x.DataDevida), 12, false)
-                          << PreencherEspacos(Valor(x.ValorDeposito), 14, true)
-                          << PreencherEspacos(Valor(x.ValorJAM), 12, true)
-                          << PreencherEspacos(Valor(x.ValorMulta), 12, true)
-                          << PreencherEspacos(Valor(x.ValorContribuicao), 17, true)
-                          << PreencherEspacos(Valor(x.ValorMultaContribuicao), 16, true) << "\n";
+                std::cout << "    " << Coluna(kParcelas[p], 29, false)
+                          << Coluna(Data(x.DataDevida), 12, false)
+                          << Coluna(Valor(x.ValorDeposito), 14, true)
+                          << Coluna(Valor(x.ValorJAM), 12, true)
+                          << Coluna(Valor(x.ValorMulta), 12, true)
+                          << Coluna(Valor(x.ValorContribuicao), 17, true)
+                          << Coluna(Valor(x.ValorMultaContribuicao), 16, true) << "\n";
             }
         }
         std::cout << "\n";

@@ -185,10 +185,36 @@ void TfrmSimulaMovimento::Detalhes()
         detalhes.exec();
 }
 
+namespace {
+
+// The wait cursor lasts while the links are calculated, never over a message the user must read.
+class TApresentadorSemEspera : public IApresentador {
+public:
+    explicit TApresentadorSemEspera(IApresentador& base) : base_(base) {}
+    int Mostrar(const DialogoMensagem& d) override
+    {
+        QApplication::restoreOverrideCursor();
+        const int r = base_.Mostrar(d);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        return r;
+    }
+    void MostrarErroSistema(const std::string& texto, const std::string& titulo) override
+    {
+        base_.MostrarErroSistema(texto, titulo);
+    }
+
+private:
+    IApresentador& base_;
+};
+
+} // namespace
+
 bool ExecutarSimulacao(QWidget* pai, TArvore& arvore, TParticipacao& participacao, TMensagens& mensagens, int escopo,
                        int indice)
 {
-    TSimulacao simulacao(arvore, participacao, mensagens);
+    TApresentadorSemEspera apresentador(mensagens.Apresentador());
+    TMensagens mensagensSimulacao(&arvore.Sessao(), apresentador);
+    TSimulacao simulacao(arvore, participacao, mensagensSimulacao);
     bool mostrar = false;
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
