@@ -217,6 +217,16 @@ TEST_F(Simulacao, SemDataDePagamentoAvisaUmaVez)
     EXPECT_EQ(EstadoGravado(*sessao, c), 1);
 }
 
+// Links unmarked by another desk after this tree was read leave nothing to simulate.
+TEST_F(Simulacao, NenhumVinculoSelecionado)
+{
+    Carregar();
+    sessao->ExecutarSQL("UPDATE SFGTBG04_VINCULO_EMPREGATICIO SET IC_ESTADO_MOVIMENTO = 0 WHERE IC_ESTADO_MOVIMENTO = 1");
+    EXPECT_FALSE(simulacao->Simular(SimularTodos));
+    ASSERT_EQ(apresentador.mostrados.size(), 1u);
+    EXPECT_EQ(apresentador.Textos()[0], mensagens->Texto("FE0238"));
+}
+
 // A link's details, calculated afresh, are the simulation's numbers.
 TEST_F(Simulacao, DetalhesDoVinculoSaoOsDaSimulacao)
 {
