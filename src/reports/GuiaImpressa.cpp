@@ -144,6 +144,7 @@ void CampoGuia(Banda& b, double x, double y, double largura, double altura, cons
 struct DadosVia {
     std::string geradaEm;
     std::string versao;
+    std::string logo; // picture file, empty for none
 };
 
 // One copy of the guide (about 90 mm tall, two fit a page); the bank's copy says so.
@@ -153,7 +154,10 @@ Banda ViaGuia(TGuiaEmpresa& guia, const TDadoEmpresa& dado, const DadosVia& d, b
     TEmpresa& e = guia.Empresa();
     TEndereco& end = e.Endereco();
     Banda b;
-    b.Texto(0, 0, 150, "DRAV - Guia de Recolhimento Rescisório do FGTS", kTitulo);
+    const double xTitulo = d.logo.empty() ? 0 : 30;
+    if (!d.logo.empty())
+        b.Imagem(0, 0, 27, 6, d.logo);
+    b.Texto(xTitulo, 0, 150 - xTitulo, "DRAV - Guia de Recolhimento Rescisório do FGTS", kTitulo);
     if (viaBanco)
         b.Texto(w - 45, 0.4, 45, "Via Banco", Fonte{10, true}, Alinhamento::Direita);
 
@@ -211,6 +215,13 @@ Banda ViaGuia(TGuiaEmpresa& guia, const TDadoEmpresa& dado, const DadosVia& d, b
 
 } // namespace
 
+void TRelGuiaEmpresa::UsarLogo(const std::filesystem::path& pastaPrograma)
+{
+    std::error_code ec;
+    const std::filesystem::path logo = pastaPrograma / "ZOLT" / "_img" / "FGTS.bmp";
+    logo_ = !pastaPrograma.empty() && std::filesystem::is_regular_file(logo, ec) ? logo.string() : std::string();
+}
+
 bool TRelGuiaEmpresa::Preparar(const TListaDadoEmpresa& lista, const std::string& colunaOrdem)
 {
     documento_ = {};
@@ -220,7 +231,7 @@ bool TRelGuiaEmpresa::Preparar(const TListaDadoEmpresa& lista, const std::string
     std::map<std::string, TDadoEmpresa> dados;
     for (const TDadoEmpresa& d : lista)
         dados.emplace(Aparar(d.CodigoBarras), d);
-    const DadosVia via{FormatarDataHora("dd/mm/yyyy hh:nn:ss", Agora()), LinhaVersaoPadrao(sessao_)};
+    const DadosVia via{FormatarDataHora("dd/mm/yyyy hh:nn:ss", Agora()), LinhaVersaoPadrao(sessao_), logo_};
 
     documento_.papel = kPapel;
     documento_.titulo = "DRAV - Guia de Recolhimento Rescisório do FGTS";

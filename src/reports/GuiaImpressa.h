@@ -7,6 +7,7 @@
 #include "files/guias/Guia.h"
 
 #include <array>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,8 @@ inline const char* const kTituloDemonstrativo = "Demonstrativo do Trabalhador de
 class TRelGuiaEmpresa {
 public:
     explicit TRelGuiaEmpresa(TDBUtils& sessao) : sessao_(sessao) {}
+    // The fund's logo on every copy when the program's folder holds ZOLT/_img/FGTS.bmp.
+    void UsarLogo(const std::filesystem::path& pastaPrograma);
     // The guides of the list ordered by a column of the guide table, with the totals and counts the
     // list gives. False when none of them is stored (or the order is not a bare column name).
     bool Preparar(const TListaDadoEmpresa& lista, const std::string& colunaOrdem = "NO_RAZAO_SOCIAL");
@@ -48,6 +51,7 @@ public:
 private:
     TDBUtils& sessao_;
     DocumentoRelatorio documento_;
+    std::string logo_;
 };
 
 // The worker statements: one page per individual guide.

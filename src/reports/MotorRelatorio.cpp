@@ -76,6 +76,19 @@ void Banda::Barra(double x, double y, double largura, double alturaBarra, uint32
     altura = std::max(altura, y + alturaBarra);
 }
 
+void Banda::Imagem(double x, double y, double largura, double alturaImagem, const std::string& arquivo)
+{
+    ItemRelatorio i;
+    i.tipo = ItemRelatorio::Tipo::Imagem;
+    i.x = x;
+    i.y = y;
+    i.largura = largura;
+    i.altura = alturaImagem;
+    i.texto = arquivo;
+    itens.push_back(std::move(i));
+    altura = std::max(altura, y + alturaImagem);
+}
+
 std::vector<std::string> PaginaRelatorio::Textos() const
 {
     std::vector<std::string> r;

@@ -22,8 +22,9 @@ enum class Alinhamento { Esquerda, Centro, Direita };
 
 struct ItemRelatorio {
     // Barra: a filled rectangle without an outline, whose edges are exactly where it says (the
-    // bars of a bar code, which an outline would widen).
-    enum class Tipo { Texto, Linha, Caixa, Barra };
+    // bars of a bar code, which an outline would widen). Imagem: the picture file named by `texto`,
+    // fitted into the box with its proportions kept; nothing when the file cannot be read.
+    enum class Tipo { Texto, Linha, Caixa, Barra, Imagem };
     Tipo tipo = Tipo::Texto;
     double x = 0, y = 0, largura = 0, altura = 0; // mm
     std::string texto;
@@ -53,6 +54,7 @@ struct Banda {
     void Linha(double x, double y, double largura, uint32_t cor = 0x000000);
     void Caixa(double x, double y, double largura, double altura, uint32_t cor, uint32_t fundo);
     void Barra(double x, double y, double largura, double altura, uint32_t cor = 0x000000);
+    void Imagem(double x, double y, double largura, double altura, const std::string& arquivo);
     bool Vazia() const { return itens.empty() && altura <= 0; }
 };
 

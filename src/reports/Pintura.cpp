@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QImage>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -57,6 +58,15 @@ void PintarPagina(QPainter& p, const PaginaRelatorio& pagina, double pxPorMm)
         case ItemRelatorio::Tipo::Barra:
             p.fillRect(r, Cor(i.cor));
             break;
+        case ItemRelatorio::Tipo::Imagem: {
+            const QImage imagem(QString::fromStdString(i.texto));
+            if (imagem.isNull())
+                break;
+            QSizeF tamanho = imagem.size();
+            tamanho.scale(r.size(), Qt::KeepAspectRatio);
+            p.drawImage(QRectF(r.topLeft(), tamanho), imagem);
+            break;
+        }
         case ItemRelatorio::Tipo::Texto: {
             if (i.texto.empty())
                 break;

@@ -14,7 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QImage>
+
 #include <algorithm>
+#include <filesystem>
 #include <regex>
 #include <stdexcept>
 #include <string>
@@ -224,6 +228,32 @@ TEST_F(GuiaImpressaTeste, CodigoDeBarrasComAsMedidasQueOLeitorDoBancoPede)
             EXPECT_FALSE(mesmaFaixa && dentro) << i.texto << " at " << i.x << "," << i.y;
         }
     }
+}
+
+TEST_F(GuiaImpressaTeste, LogoDoFundoSoQuandoAPastaDoProgramaTemAFigura)
+{
+    const auto imagens = [](const DocumentoRelatorio& doc) {
+        return std::count_if(doc.paginas[0].itens.begin(), doc.paginas[0].itens.end(),
+                             [](const ItemRelatorio& i) { return i.tipo == ItemRelatorio::Tipo::Imagem; });
+    };
+    TRelGuiaEmpresa r(*sessao);
+    r.UsarLogo(pasta);
+    ASSERT_TRUE(r.Preparar({TDadoEmpresa{linha, 1234.56, 2}}));
+    EXPECT_EQ(imagens(r.Documento()), 0);
+
+    std::filesystem::create_directories(pasta / "ZOLT" / "_img");
+    QImage logo(200, 50, QImage::Format_RGB32);
+    logo.fill(QColor(0x0B, 0x53, 0x94));
+    ASSERT_TRUE(logo.save(QString::fromStdString((pasta / "ZOLT" / "_img" / "FGTS.bmp").string()), "BMP"));
+    r.UsarLogo(pasta);
+    ASSERT_TRUE(r.Preparar({TDadoEmpresa{linha, 1234.56, 2}}));
+    EXPECT_EQ(imagens(r.Documento()), 2);
+    EXPECT_TRUE(TextosCortados(r.Documento().paginas[0]).empty());
+    // Drawn at the top left of the first copy, inside the page's margins.
+    const QImage pagina = ImagemPagina(r.Documento(), 0, 100);
+    const double px = 100 / 25.4;
+    EXPECT_EQ(pagina.pixelColor(static_cast<int>((kMargemMm + 5) * px), static_cast<int>((kMargemMm + 3) * px)),
+              QColor(0x0B, 0x53, 0x94));
 }
 
 TEST_F(GuiaImpressaTeste, DemonstrativoAntesDoPagamentoEComprovanteDepois)

@@ -35,7 +35,8 @@ DRAV_COMANDO(RegistrarGuia)
         if (linha.empty())
             throw CLI::ValidationError("--codigo", "não é uma linha digitável de 48 dígitos nem um código de barras "
                                                    "de 44: " + o->codigo);
-        TDBUtils& sessao = *ctx.Abrir().sessao;
+        ContextoAplicacao& a = ctx.Abrir();
+        TDBUtils& sessao = *a.sessao;
         TDadoEmpresa dado;
         if (!DadoDaGuia(sessao, linha, dado)) {
             std::cerr << "Guia " << linha << " não encontrada na base.\n";
@@ -53,6 +54,7 @@ DRAV_COMANDO(RegistrarGuia)
             documento = r.Documento();
         } else {
             TRelGuiaEmpresa r(sessao);
+            r.UsarLogo(a.pasta);
             if (!r.Preparar({dado}))
                 throw std::runtime_error("Não foi possível ler a guia " + linha + ".");
             documento = r.Documento();

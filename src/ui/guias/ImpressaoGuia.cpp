@@ -22,9 +22,11 @@ public:
 
 } // namespace
 
-bool VisualizarGuias(QWidget* pai, TDBUtils& sessao, const TListaDadoEmpresa& guias, const std::string& colunaOrdem)
+bool VisualizarGuias(QWidget* pai, TDBUtils& sessao, const TListaDadoEmpresa& guias, const std::string& colunaOrdem,
+                     const std::filesystem::path& pastaPrograma)
 {
     TRelGuiaEmpresa r(sessao);
+    r.UsarLogo(pastaPrograma);
     {
         CursorEspera espera;
         if (!r.Preparar(guias, colunaOrdem))
@@ -48,7 +50,8 @@ bool VisualizarDemonstrativos(QWidget* pai, TDBUtils& sessao, const std::string&
     return true;
 }
 
-bool VisualizarGuia(QWidget* pai, TDBUtils& sessao, const std::string& codigo, bool trabalhadores)
+bool VisualizarGuia(QWidget* pai, TDBUtils& sessao, const std::string& codigo, bool trabalhadores,
+                    const std::filesystem::path& pastaPrograma)
 {
     const std::string linha = LinhaDigitavelInformada(codigo);
     if (linha.empty())
@@ -58,7 +61,7 @@ bool VisualizarGuia(QWidget* pai, TDBUtils& sessao, const std::string& codigo, b
     TDadoEmpresa dado;
     if (!DadoDaGuia(sessao, linha, dado))
         return false;
-    return VisualizarGuias(pai, sessao, {dado});
+    return VisualizarGuias(pai, sessao, {dado}, "NO_RAZAO_SOCIAL", pastaPrograma);
 }
 
 bool VisualizarGuiaProcessada(QWidget* pai, TDBUtils& sessao, TMensagens& mensagens, int tipoInscricao,
