@@ -46,6 +46,14 @@ bool ContemCodigo(const ISC_STATUS* status, ISC_STATUS codigo)
 
 std::atomic<unsigned long> conflitos{0};
 
+// The client reads a statement up to its first NUL: one inside a text would cut the statement
+// short and send the engine something other than what was built.
+void ConferirSemNulo(const std::string& sql)
+{
+    if (sql.find('\0') != std::string::npos)
+        throw ENegocio("Instrução recusada: um texto traz o caractere nulo.");
+}
+
 [[noreturn]] void Falhar(const ISC_STATUS* status)
 {
     // Two desks on one server writing the same rows: the later one waits, then is refused. A
@@ -139,6 +147,7 @@ struct TIbxUtils::Impl {
 
     int64_t Executar(isc_tr_handle* tr, const std::string& sql)
     {
+        ConferirSemNulo(sql);
         ISC_STATUS_ARRAY st;
         Comando c;
         if (isc_dsql_allocate_statement(st, &db, &c.handle))
@@ -195,6 +204,7 @@ struct TIbxUtils::Impl {
 
     std::unique_ptr<TResultado> Consultar(isc_tr_handle* tr, const std::string& sql)
     {
+        ConferirSemNulo(sql);
         ISC_STATUS_ARRAY st;
         Comando c;
         if (isc_dsql_allocate_statement(st, &db, &c.handle))

@@ -80,6 +80,16 @@ TEST_F(SessaoTeste, NulosEUpdateSemLinhas)
     EXPECT_EQ(sessao->ExecutarSQL("UPDATE T_ITEM SET NOME = 'X'"), 1);
 }
 
+// The client would read a statement only up to a NUL inside one of its texts: such a statement is
+// refused whole instead of sent cut short.
+TEST_F(SessaoTeste, InstrucaoComNuloERecusadaInteira)
+{
+    EXPECT_THROW(sessao->ExecutarSQL("INSERT INTO T_ITEM (ID, NOME) VALUES (1, 'A" + std::string(1, '\0') + "')"),
+                 ENegocio);
+    EXPECT_THROW(sessao->AbrirConsulta("SELECT * FROM T_ITEM WHERE NOME = '" + std::string(1, '\0') + "'"), ENegocio);
+    EXPECT_EQ(sessao->AbrirConsulta("SELECT COUNT(*) FROM T_ITEM")->Field(0).AsInt64(), 0);
+}
+
 TEST_F(SessaoTeste, GuardaDesfazAoSairSemConfirmar)
 {
     {

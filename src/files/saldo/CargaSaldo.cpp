@@ -13,6 +13,8 @@
 #include "model/Responsavel.h"
 #include "model/Vinculo.h"
 
+#include <algorithm>
+
 namespace drav {
 
 namespace {
@@ -267,6 +269,19 @@ bool TArqCargaSaldo::ValidarEstrutura()
 {
     const std::size_t n = Linhas.size();
     Registros.assign(n, TRegRegistro{});
+    // A control byte is no text the bank writes; read into a name it would reach the register and
+    // the occurrence rows as garbage (a NUL would even cut their statements short).
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::string& l = Linhas[i];
+        const auto c = std::find_if(l.begin(), l.end(), [](char b) {
+            const auto u = static_cast<unsigned char>(b);
+            return u < 0x20 || u == 0x7f;
+        });
+        if (c != l.end()) {
+            RegistrarComo(i, "", "caractere de controle na posição " + std::to_string(c - l.begin() + 1), 401);
+            return false;
+        }
+    }
     std::size_t empresaAtual = n;
     // The header's identification names every finding, even those about the file as a whole.
     if (n > 0 && Tipo(Linhas[0]) == '0')

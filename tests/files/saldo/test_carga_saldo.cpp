@@ -312,6 +312,30 @@ TEST_F(CargaSaldo, EstruturaCurtaEEmpresaSemContas)
     EXPECT_EQ(c3.CodigoMensagem, "0402");
 }
 
+// A control byte inside a name (a NUL cut the statements that carried it short, and the load
+// reported a database failure) refuses the file as a structure fault, naming line and position.
+TEST_F(CargaSaldo, ByteDeControleRecusaOArquivoSemFalharOBanco)
+{
+    for (const char byte : {'\0', '\x1b', '\x7f'}) {
+        SCOPED_TRACE(static_cast<int>(byte));
+        std::vector<std::string> linhas = Montar(ContasValidas());
+        ASSERT_EQ(linhas[2][0], '2');
+        linhas[2][30] = byte;
+        TArqCargaSaldo carga(*sessao);
+        carga.Caminho = Escrever(linhas);
+        TProgressoNulo p;
+        const TResultadoProcesso r = ProcessarCargaSaldo(carga, p);
+        EXPECT_FALSE(r.Sucesso);
+        EXPECT_EQ(r.Erro, "");
+        const std::vector<Achado> a = Achados();
+        ASSERT_EQ(a.size(), 1u);
+        EXPECT_EQ(a[0].codigo, 401);
+        EXPECT_EQ(a[0].linha, 3);
+        EXPECT_EQ(a[0].conteudo, "caractere de controle na posição 31");
+        EXPECT_EQ(Contar("SFGTBG10_CONTA_EMPREGADO_FGTS"), 0);
+    }
+}
+
 TEST_F(CargaSaldo, NomesDivergentesGeramAlteracaoOuPendencia)
 {
     std::vector<Conta> contas = ContasValidas();
