@@ -101,6 +101,19 @@ bool TArqChaveIdentificacao::Digitos(std::size_t i, const std::string& campo, co
     return false;
 }
 
+bool TArqChaveIdentificacao::Sequencia(std::size_t i, const std::string& campo)
+{
+    // The employer's and the worker's sequence numbers key their rows and tie a worker to its
+    // employer: zero would be stored as no line at all and leave the workers orphaned.
+    const std::string rotulo = "Número Sequêncial: ";
+    if (!Digitos(i, campo, rotulo))
+        return false;
+    if (campo.find_first_not_of('0') != std::string::npos)
+        return true;
+    Registrar(i, rotulo + campo, 11);
+    return false;
+}
+
 TDateTime TArqChaveIdentificacao::Data(std::size_t i, const std::string& campo, const std::string& rotulo)
 {
     if (Aparar(campo).empty() || campo.find_first_not_of('0') == std::string::npos)
@@ -330,7 +343,7 @@ bool TArqChaveIdentificacao::ValidarConteudo()
             Digitos(i, reg[E::Estabelecimento], "Código do Estabelecimento: ");
             Digitos(i, reg[E::IdentificadorGuia], "Identificador DRAV: ");
             Digitos(i, reg[E::CodigoMensagem], "Código da Mensagem: ");
-            Digitos(i, reg[E::Sequencia], "Número Sequêncial: ");
+            Sequencia(i, reg[E::Sequencia]);
             break;
         case 40:
             trabalhador_->Pis = reg[W::Pis];
@@ -340,7 +353,7 @@ bool TArqChaveIdentificacao::ValidarConteudo()
             Data(i, reg[W::DataMovimentacao], "Data de Movimentação: ");
             Data(i, reg[W::DataValidadeGuia], "Data de Validade da Guia: ");
             Digitos(i, reg[W::CodigoMensagem], "Código da Mensagem: ");
-            Digitos(i, reg[W::Sequencia], "Número Sequêncial: ");
+            Sequencia(i, reg[W::Sequencia]);
             break;
         default: break;
         }

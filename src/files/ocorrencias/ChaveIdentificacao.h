@@ -70,6 +70,7 @@ private:
     void Registrar(std::size_t i, const std::string& conteudo, int codigo);
     // Digits only (and not empty), else 0011 with the label and the text.
     bool Digitos(std::size_t i, const std::string& campo, const std::string& rotulo);
+    bool Sequencia(std::size_t i, const std::string& campo);
     // A year-first date field: NullDate when blank or zeros; DataInvalida, with 0212 recorded,
     // when it is anything else but a real date; 0043 when it lies before 02/01/1900.
     TDateTime Data(std::size_t i, const std::string& campo, const std::string& rotulo);

@@ -232,6 +232,9 @@ TEST_F(Ocorrencias, CadaCampoRecusadoDeixaSeuCodigoESuaLinha)
         {"validade que não é data", 4, 142, "20269999", {212, 4, "40", "Data de Validade da Guia: 20269999"}},
         {"código da mensagem do trabalhador", 6, 153, "03 0", {11, 6, "40", "Código da Mensagem: 03 0"}},
         {"número sequencial", 6, 496, "0000A", {11, 6, "40", "Número Sequêncial: 0000A"}},
+        // Zero is no line: the employer's workers would be stored tied to no employer.
+        {"sequencial zero da empresa", 2, 496, "00000", {11, 2, "10", "Número Sequêncial: 00000"}},
+        {"sequencial zero do trabalhador", 3, 496, "00000", {11, 3, "40", "Número Sequêncial: 00000"}},
         {"tipo de registro desconhecido", 4, 1, "50", {113, 4, "", "50"}},
         {"primeira linha não é 00", 1, 1, "01", {113, 1, "", "01"}},
     };
