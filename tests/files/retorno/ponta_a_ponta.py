@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """The round trip through drav-cli, as a user runs it: a synthetic payroll is imported, its links
 marked and closed into a rescission file, each guide is printed and its bar code read back by a
-scanner program, the bank simulator pays every guide, the processed-guide file is loaded and every
-link ends paid, its worker statement printed as a "Comprovante"; a second load of the same file
-changes nothing and says so.
+scanner program, the channel's signed receipt of the file stores its protocol (one whose signature
+covers another protocol is refused), the bank simulator pays every guide, the processed-guide file
+is loaded and every link ends paid, its worker statement printed as a "Comprovante"; a second load
+of the same file changes nothing and says so.
 
     ponta_a_ponta.py DRAV_CLI RAIZ_DO_PROJETO
 """
+import base64
 import json
 import os
 import re
@@ -43,6 +45,36 @@ def statements(drav, tmp, linha, nome):
     pdf = os.path.join(tmp, nome)
     drav("guia", "imprimir", "--codigo", linha, "--trabalhadores", "--pdf", pdf)
     return texto_pdf(pdf)
+
+
+def recibo_do_protocolo(drav, tmp, envelope):
+    """The channel's receipt of the sent file, signed with a throwaway key: a signature over another
+    protocol is refused with FE0491, the right one stores the protocol and lists the file's guides."""
+    nra = drav("envelope", "listar", envelope, json_saida=True)["selo"]["NXRStamp.bussinessinfo.field.nra"]
+    chave, cert = os.path.join(tmp, "chave.pem"), os.path.join(tmp, "cert.pem")
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=canal",
+                    "-keyout", chave, "-out", cert], check=True, capture_output=True)
+
+    def recibo(assinado, rodape):
+        declaracao = os.path.join(tmp, "declaracao.xml")
+        with open(declaracao, "w") as f:
+            f.write("<recibo><content_id>%s</content_id><protocol_id>%s</protocol_id>"
+                    "<protocol_date>14/12/2026</protocol_date></recibo>" % (nra, assinado))
+        der = subprocess.run(["openssl", "cms", "-sign", "-binary", "-nodetach", "-in", declaracao, "-signer", cert,
+                              "-inkey", chave, "-outform", "DER"], check=True, capture_output=True).stdout
+        caminho = os.path.join(tmp, "recibo.xml")
+        with open(caminho, "w") as f:
+            f.write("<receipt><footer><signature>%s</signature><content_id>%s</content_id><protocol_id>%s"
+                    "</protocol_id><protocol_date>14/12/2026</protocol_date></footer></receipt>"
+                    % (base64.b64encode(der).decode(), nra, rodape))
+        return caminho
+
+    r = drav("guias", "protocolo", recibo("PRT-E2E-1", "PRT-E2E-2"), esperado=1, json_saida=True)
+    if r["codigo"] != "FE0491":
+        sys.exit("recibo com a assinatura de outro protocolo: %s" % r)
+    guias = drav("guias", "protocolo", recibo("PRT-E2E-1", "PRT-E2E-1"), json_saida=True)
+    if len(guias) != 2 or any(len(g["trabalhadores"]) != 3 or g["processada"] for g in guias):
+        sys.exit("guias validadas pelo protocolo: %s" % guias)
 
 
 def main():
@@ -93,6 +125,8 @@ def main():
             texto = statements(drav, tmp, linha, "demonstrativo%d.pdf" % n)
             if texto.count(TITULO_DEMONSTRATIVO) != 3 or TITULO_COMPROVANTE in texto:
                 sys.exit("guia %s antes do pagamento:\n%s" % (linha, texto))
+
+        recibo_do_protocolo(drav, tmp, envelope)
 
         processadas = os.path.join(tmp, "Processadas.GR")
         python("tools/simulador_banco/simular_banco.py", "guias", "--rescisorio", envelope, "--banco", "104",
