@@ -12,6 +12,7 @@
 #include "ui/cargasaldo/CargaSaldo.h"
 #include "ui/consultasaldo/TfrmConsultaSaldoCarregadoIS.h"
 #include "ui/enviados/TfrmArquivosEnviadosQueld.h"
+#include "ui/guias/ComandosGuias.h"
 #include "ui/indices/TfrmImportacaoIndice.h"
 #include "ui/ocorrencias/CargaOcorrencias.h"
 #include "ui/ocorrencias/TfrmConsultaOcorrenciaChaveIdentificacao.h"
@@ -213,6 +214,15 @@ int main(int argc, char** argv)
             drav::ConsultarArquivosEnviados(&principal, ctx, mensagens);
             // A deleted file may have taken the paid guide of a link with it.
             principal.RecarregarArvore(false);
+        });
+        // A deleted guide may have been the last paid guide of a link.
+        principal.DefinirComando("actGuiasPorGuias", [&] {
+            if (drav::ConsultarGuias(&principal, ctx, mensagens))
+                principal.RecarregarArvore(false);
+        });
+        principal.DefinirComando("actGuiasPorProtocolo", [&] {
+            if (drav::ConsultarGuiasPorProtocolo(&principal, ctx, mensagens))
+                principal.RecarregarArvore(false);
         });
         principal.DefinirComando("actBackup", [&] { drav::FazerBackup(&principal, ctx, mensagens); });
         for (const auto& [comando, modo] : {std::pair{"actRestaurar", 0}, std::pair{"actRestaurarAntigo", 1}})
