@@ -161,6 +161,49 @@ TEST_F(JanelaConsultaGuias, ExcluirSoAsMarcadasDepoisDeConfirmar)
     EXPECT_FALSE(j.chkSelecionarTodas()->isChecked());
 }
 
+TEST_F(JanelaConsultaGuias, ImprimirMandaAsMarcadasComTotaisEQuantidades)
+{
+    mensagens.DefinirSessao(sessao.get());
+    Janela j(*sessao, mensagens, "");
+    TListaDadoEmpresa impressas;
+    std::string ordem;
+    j.ImprimirGuias = [&](const TListaDadoEmpresa& l, const std::string& coluna) {
+        impressas = l;
+        ordem = coluna;
+        return true;
+    };
+    Linha(j.lstEmpresas(), gBeta, Janela::ceCodigo)->setCheckState(0, Qt::Checked);
+    Linha(j.lstEmpresas(), gAcme, Janela::ceCodigo)->setCheckState(0, Qt::Checked);
+    j.lstEmpresas()->header()->setSortIndicator(Janela::ceRazao, Qt::DescendingOrder);
+    ASSERT_TRUE(j.Imprimir());
+    ASSERT_EQ(impressas.size(), 2u);
+    EXPECT_EQ(impressas[0].CodigoBarras, gBeta) << "in the grid's order";
+    EXPECT_EQ(impressas[0].Total, 1000);
+    EXPECT_EQ(impressas[0].QuantidadeIndividuais, 1);
+    EXPECT_EQ(impressas[1].QuantidadeIndividuais, 2);
+    EXPECT_EQ(ordem, "NO_RAZAO_SOCIAL");
+
+    std::vector<TChaveGuia> chaves{{1, 1, 1}};
+    std::string guia;
+    j.ImprimirTrabalhadores = [&](const std::string& codigo, const std::vector<TChaveGuia>& c, const std::string&) {
+        guia = codigo;
+        chaves = c;
+        return true;
+    };
+    j.lstEmpresas()->setCurrentItem(Linha(j.lstEmpresas(), gAcme, Janela::ceCodigo));
+    j.pgcGuias()->setCurrentIndex(1);
+    j.chkSelecionarTodos()->click();
+    ASSERT_TRUE(j.Imprimir());
+    EXPECT_EQ(guia, gAcme);
+    EXPECT_TRUE(chaves.empty()) << "all the guide's workers";
+    j.chkSelecionarTodos()->click();
+    j.lstTrabalhadores()->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    ASSERT_TRUE(j.Imprimir());
+    ASSERT_EQ(chaves.size(), 1u);
+    EXPECT_EQ(chaves[0].Pis, ana.pis);
+    EXPECT_EQ(chaves[0].DataAdmissao, ana.admissao);
+}
+
 TEST_F(JanelaConsultaGuias, LocalizarPisComVariasGuiasDeixaEscolher)
 {
     mensagens.DefinirSessao(sessao.get());

@@ -5,6 +5,7 @@
 #include "core/Mensagens.h"
 #include "ui/comum/Grades.h"
 #include "ui/comum/Pesquisas.h"
+#include "ui/guias/ImpressaoGuia.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -182,6 +183,13 @@ TfrmConsultaGuiasTotal::TfrmConsultaGuiasTotal(TDBUtils& sessao, TMensagens& men
 
     PedirPesquisa = [this] { return PesquisarEmpresa(3, this); };
     EscolherGuia = [this](const std::vector<TLinhaGuiaTrabalhador>& g) { return DialogoEscolherGuia(this, g); };
+    ImprimirGuias = [this](const TListaDadoEmpresa& lista, const std::string& coluna) {
+        return VisualizarGuias(this, sessao_, lista, coluna);
+    };
+    ImprimirTrabalhadores = [this](const std::string& codigo, const std::vector<TChaveGuia>& chaves,
+                                   const std::string& coluna) {
+        return VisualizarDemonstrativos(this, sessao_, codigo, chaves.empty() ? nullptr : &chaves, coluna);
+    };
 
     connect(chkTodas_, &QCheckBox::clicked, this, [this](bool m) { MarcarTodas(lstEmpresas_, m); });
     connect(chkTodos_, &QCheckBox::clicked, this, [this](bool m) { MarcarTodas(lstTrabalhadores_, m); });
@@ -284,10 +292,7 @@ void TfrmConsultaGuiasTotal::AtualizarBotoes()
 {
     const bool temGuias = TemGuias();
     const bool naEmpresa = pgcGuias_->currentIndex() == 0;
-    const bool podeImprimir = naEmpresa ? static_cast<bool>(ImprimirGuias) : static_cast<bool>(ImprimirTrabalhadores);
-    btnImprimir_->setEnabled(temGuias && podeImprimir);
-    btnImprimir_->setToolTip(podeImprimir ? QString()
-                                          : U("A impressão de guias ainda não está disponível nesta versão."));
+    btnImprimir_->setEnabled(temGuias);
     btnLocalizar_->setEnabled(temGuias);
     btnExcluir_->setEnabled(temGuias && naEmpresa);
     chkTodas_->setEnabled(temGuias);
@@ -411,14 +416,18 @@ bool TfrmConsultaGuiasTotal::Localizar(const std::string& pesquisa)
 
 bool TfrmConsultaGuiasTotal::Imprimir()
 {
+    auto nada = [this] {
+        mensagens_.Mensagem("CG0092", mtInformation, Botoes::OK, mbOK);
+        return false;
+    };
     if (pgcGuias_->currentIndex() == 0) {
-        if (!ImprimirGuias)
-            return false;
         std::vector<QTreeWidgetItem*> itens = Marcados(lstEmpresas_);
         if (itens.empty() && lstEmpresas_->currentItem())
             itens.push_back(lstEmpresas_->currentItem());
-        if (itens.empty())
+        if (itens.empty() || !ImprimirGuias)
             return false;
+        // The guides come out in the grid's order: by name when it is sorted by name, else by
+        // inscription.
         TListaDadoEmpresa lista;
         for (const QTreeWidgetItem* item : itens) {
             TDadoEmpresa d;
@@ -428,10 +437,7 @@ bool TfrmConsultaGuiasTotal::Imprimir()
             lista.push_back(d);
         }
         const bool porNome = lstEmpresas_->header()->sortIndicatorSection() == ceRazao;
-        const bool decrescente = lstEmpresas_->header()->sortIndicatorSection() >= 0 &&
-                                 lstEmpresas_->header()->sortIndicatorOrder() == Qt::DescendingOrder;
-        ImprimirGuias(lista, std::string(porNome ? "NO_RAZAO_SOCIAL" : "NU_INSCRICAO_GUIA") + (decrescente ? " DESC" : ""));
-        return true;
+        return ImprimirGuias(lista, porNome ? "NO_RAZAO_SOCIAL" : "NU_INSCRICAO_GUIA") || nada();
     }
     if (!ImprimirTrabalhadores || guiaDetalhada_.empty())
         return false;
@@ -440,11 +446,18 @@ bool TfrmConsultaGuiasTotal::Imprimir()
         for (const QTreeWidgetItem* t : Marcados(lstTrabalhadores_))
             chaves.push_back({t->data(ctCodigo, Qt::UserRole).toLongLong(), t->data(ctAdmissao, Qt::UserRole).toDouble(),
                               t->text(ctCategoria).toInt()});
+        // None marked: the selected worker.
+        if (chaves.empty() && lstTrabalhadores_->currentItem()) {
+            const QTreeWidgetItem* t = lstTrabalhadores_->currentItem();
+            chaves.push_back({t->data(ctCodigo, Qt::UserRole).toLongLong(), t->data(ctAdmissao, Qt::UserRole).toDouble(),
+                              t->text(ctCategoria).toInt()});
+        }
         if (chaves.empty())
             return false;
     }
-    ImprimirTrabalhadores(guiaDetalhada_, chaves);
-    return true;
+    const int coluna = lstTrabalhadores_->header()->sortIndicatorSection();
+    const char* ordem = coluna == ctNome ? "NO_EMPREGADO" : coluna == ctAdmissao ? "DT_ADMISSAO_GUIA" : "NU_PIS_GUIA";
+    return ImprimirTrabalhadores(guiaDetalhada_, chaves, ordem) || nada();
 }
 
 bool EscolherTipoGuias(QWidget* pai, std::string& tipo)

@@ -51,12 +51,13 @@ public:
     // Several guides carry the searched PIS: returns the index chosen, -1 for none. The default
     // asks in the window "Seleção de Consulta de Guias".
     std::function<int(const std::vector<TLinhaGuiaTrabalhador>&)> EscolherGuia;
-    // The guide prints: totalizing guides in the employer order ("NU_INSCRICAO_GUIA" or
-    // "NO_RAZAO_SOCIAL", with " DESC" when descending), and the statements of some workers of one
-    // guide (all of them when the key list is empty). Unset: printing is not offered.
-    std::function<void(const TListaDadoEmpresa&, const std::string& ordem)> ImprimirGuias;
-    std::function<void(const std::string& codigo, const std::vector<TChaveGuia>& chaves)> ImprimirTrabalhadores;
-    // Call after setting the print functions.
+    // The guide prints: the totalizing guides of the list, and the statements of some workers of
+    // one guide (all of them when the key list is empty), each in the grid's order given as a bare
+    // column of the guide tables. The previews of the guide print by default; false when nothing
+    // could be printed.
+    std::function<bool(const TListaDadoEmpresa&, const std::string& coluna)> ImprimirGuias;
+    std::function<bool(const std::string& codigo, const std::vector<TChaveGuia>& chaves, const std::string& coluna)>
+        ImprimirTrabalhadores;
     void AtualizarBotoes();
 
     QTabWidget* pgcGuias() const { return pgcGuias_; }
