@@ -11,10 +11,11 @@
 
 namespace drav {
 
-bool AbrirConsultaGuias(QWidget* pai, TDBUtils& sessao, TMensagens& mensagens, const std::string& tipo,
+bool AbrirConsultaGuias(QWidget* pai, ContextoAplicacao& ctx, TMensagens& mensagens, const std::string& tipo,
                         const std::string& identificador, const std::string& semGuias)
 {
-    TfrmConsultaGuiasTotal janela(sessao, mensagens, tipo, identificador, pai);
+    TfrmConsultaGuiasTotal janela(*ctx.sessao, mensagens, tipo, identificador, pai);
+    janela.PastaDados = ctx.pasta;
     if (!janela.TemGuias()) {
         mensagens.Mensagem(semGuias, mtInformation, Botoes::OK, mbOK);
         return false;
@@ -28,7 +29,7 @@ bool ConsultarGuias(QWidget* pai, ContextoAplicacao& ctx, TMensagens& mensagens)
     std::string tipo;
     if (!EscolherTipoGuias(pai, tipo))
         return false;
-    return AbrirConsultaGuias(pai, *ctx.sessao, mensagens, tipo, {}, "RE0087");
+    return AbrirConsultaGuias(pai, ctx, mensagens, tipo, {}, "RE0087");
 }
 
 bool ConsultarGuiasPorProtocolo(QWidget* pai, ContextoAplicacao& ctx, TMensagens& mensagens,
@@ -58,7 +59,7 @@ bool ConsultarGuiasPorProtocolo(QWidget* pai, ContextoAplicacao& ctx, TMensagens
         mensagens.Mensagem("FE" + r.Codigo, mtError, Botoes::OK, mbOK);
         return false;
     }
-    return AbrirConsultaGuias(pai, *ctx.sessao, mensagens, "Informativas", r.Recibo.IdentificadorArquivo, "FE0087");
+    return AbrirConsultaGuias(pai, ctx, mensagens, "Informativas", r.Recibo.IdentificadorArquivo, "FE0087");
 }
 
 } // namespace drav

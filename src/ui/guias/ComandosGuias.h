@@ -9,13 +9,12 @@ class QWidget;
 namespace drav {
 
 struct ContextoAplicacao;
-class TDBUtils;
 class TMensagens;
 
 // The guide consultation for one kind ("Processadas", "Informativas" or "" for both) and,
 // optionally, one file; when it finds no guide, the message `semGuias` instead. True when a
 // deletion moved a paid link back to closed (the caller rereads its tree).
-bool AbrirConsultaGuias(QWidget* pai, TDBUtils& sessao, TMensagens& mensagens, const std::string& tipo,
+bool AbrirConsultaGuias(QWidget* pai, ContextoAplicacao& ctx, TMensagens& mensagens, const std::string& tipo,
                         const std::string& identificador, const std::string& semGuias);
 
 // The main window's "Por Guias": the kind chosen, then the consultation.

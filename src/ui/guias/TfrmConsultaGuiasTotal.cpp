@@ -184,7 +184,7 @@ TfrmConsultaGuiasTotal::TfrmConsultaGuiasTotal(TDBUtils& sessao, TMensagens& men
     PedirPesquisa = [this] { return PesquisarEmpresa(3, this); };
     EscolherGuia = [this](const std::vector<TLinhaGuiaTrabalhador>& g) { return DialogoEscolherGuia(this, g); };
     ImprimirGuias = [this](const TListaDadoEmpresa& lista, const std::string& coluna) {
-        return VisualizarGuias(this, sessao_, lista, coluna);
+        return VisualizarGuias(this, sessao_, lista, coluna, PastaDados);
     };
     ImprimirTrabalhadores = [this](const std::string& codigo, const std::vector<TChaveGuia>& chaves,
                                    const std::string& coluna) {

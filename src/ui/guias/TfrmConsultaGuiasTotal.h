@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -56,6 +57,8 @@ public:
     // column of the guide tables. The previews of the guide print by default; false when nothing
     // could be printed.
     std::function<bool(const TListaDadoEmpresa&, const std::string& coluna)> ImprimirGuias;
+    // The data folder: the printed guide takes the fund's logo from it when it holds one.
+    std::filesystem::path PastaDados;
     std::function<bool(const std::string& codigo, const std::vector<TChaveGuia>& chaves, const std::string& coluna)>
         ImprimirTrabalhadores;
     void AtualizarBotoes();
