@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -167,8 +168,19 @@ TEST_F(JanelaConsultaSaldo, TotaisPorEmpresaEContasDaEmpresa)
     t->sortByColumn(Col::ctSaldo, Qt::AscendingOrder);
     EXPECT_EQ(Coluna(t, Col::ctSaldo), (QStringList{"30,00", "50,00", "70,00", "100,50", "200,00"}));
 
-    // Finding a worker by name or PIS (several accounts: the user picks one); nothing found is said.
-    EXPECT_TRUE(f.Localizar("joao"));
+    // "&Localizar" asks the shared search window of the tab shown: the worker's here, by name or
+    // PIS (several accounts: the user picks one); nothing found is said, giving up says nothing.
+    std::vector<bool> pedidos;
+    std::string resposta;
+    f.PedirPesquisa = [&](bool empresas) {
+        pedidos.push_back(empresas);
+        return resposta;
+    };
+    auto localizar = [&](const std::string& r) {
+        resposta = r;
+        QTest::mouseClick(f.btnLocalizar(), Qt::LeftButton);
+    };
+    localizar("NOME-JOAO");
     EXPECT_EQ(t->currentItem()->text(Col::ctConta), "2001");
     QStringList oferecidas;
     f.EscolherEntre = [&](const QStringList& opcoes) {
@@ -178,11 +190,37 @@ TEST_F(JanelaConsultaSaldo, TotaisPorEmpresaEContasDaEmpresa)
                 return i;
         return -1;
     };
-    EXPECT_TRUE(f.Localizar("120.34567.89-9"));
+    localizar("PIS/PASEP-12034567899");
     EXPECT_EQ(oferecidas.size(), 3);
     EXPECT_EQ(t->currentItem()->text(Col::ctConta), "1003");
-    EXPECT_FALSE(f.Localizar("ninguem"));
+    localizar("");
+    EXPECT_TRUE(Codigos().empty());
+    localizar("NOME-NINGUEM");
+    EXPECT_EQ(pedidos, (std::vector<bool>{false, false, false, false}));
     EXPECT_EQ(Codigos(), (std::vector<std::string>{"SR0092"}));
+    // The employer tab asks for the inscription.
+    f.pgcAbas()->setCurrentIndex(0);
+    Selecionar(f.grdEmpresas(), Col::ceRazaoSocial, "BETA OBRAS");
+    localizar("INSCRICAO-11222333000181");
+    EXPECT_TRUE(pedidos.back());
+    EXPECT_EQ(f.grdEmpresas()->currentItem()->text(Col::ceRazaoSocial), "ACME INDUSTRIA");
+    EXPECT_EQ(Codigos(), (std::vector<std::string>{"SR0092"}));
+}
+
+TEST_F(JanelaConsultaSaldo, AbertaPeloTrabalhadorMostraSuasContas)
+{
+    TMensagens m(sessao.get(), ap);
+    TfrmConsultaSaldoCarregadoIS f(*sessao, m);
+    ASSERT_TRUE(f.MostrarTrabalhador(2, 123456789012, 10000000004));
+    EXPECT_EQ(f.pgcAbas()->currentIndex(), 1);
+    EXPECT_EQ(f.grdTrabalhadores()->currentItem()->text(Col::ctConta), "4001");
+    ASSERT_TRUE(f.MostrarTrabalhador(1, 11222333000181, 12034567899));
+    EXPECT_EQ(f.grdTrabalhadores()->currentItem()->text(Col::ctPis), "120.34567.89-9");
+    // A worker without accounts here leaves the employer list in front.
+    EXPECT_FALSE(f.MostrarTrabalhador(1, 11222333000181, 10000000003));
+    EXPECT_EQ(f.pgcAbas()->currentIndex(), 0);
+    EXPECT_FALSE(f.MostrarTrabalhador(1, 33444555000166, 12034567899));
+    EXPECT_TRUE(Codigos().empty());
 }
 
 TEST_F(JanelaConsultaSaldo, ExcluirContaRecalculaSoAqueleVinculo)

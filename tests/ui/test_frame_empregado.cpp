@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 
@@ -265,6 +266,60 @@ TEST_F(FrameEmpregadoTeste, SaldoDasContasDoBancoPrevaleceAoSalvar)
     ASSERT_TRUE(t.ConsultarPorPis(kPis));
     EXPECT_EQ(t.Vinculo().Rescisao().OrigemSaldo, "C");
     EXPECT_DOUBLE_EQ(t.Vinculo().Rescisao().VrSaldoRescisorio, 1000.5);
+}
+
+TEST_F(FrameEmpregadoTeste, SaldoInformadoDiferenteDasContasOfereceOEditorDeSaldos)
+{
+    TEmpregado t(*sessao);
+    PreencherTrabalhador(t, kPis, 1, kCnpjA);
+    ASSERT_TRUE(t.Incluir());
+    CriarConta(*sessao, 1, kCnpjA, kPis, 1, CodificarData(2015, 3, 2), 1, 1000.5, 1);
+    std::vector<std::string> editados;
+    frame->EditarSaldos = [&](int tipo, qint64 inscricao, const std::string& pis) {
+        editados.push_back(std::to_string(tipo) + "/" + std::to_string(inscricao) + "/" + pis);
+        // What the user does there: the accounts come to the balance the employer knows.
+        sessao->ExecutarSQL("UPDATE SFGTBG10_CONTA_EMPREGADO_FGTS SET VR_SALDO_RESCISORIO = 5000");
+        return true;
+    };
+    QSignalSpy alterados(frame.get(), &TfrmFuncionarios::saldosContasAlterados);
+    ASSERT_TRUE(frame->CarregarVinculo(1, kCnpjA, kPis, 1, CodificarData(2015, 3, 2)));
+    QTest::mouseClick(frame->btnAlterar(), Qt::LeftButton);
+    Digitar("edtSaldoEmpresa", "5000");
+
+    // Yes opens the editor in place of the save; the record stays typed and shows the new sum.
+    ap.proximas = {mrYes};
+    ap.mostrados.clear();
+    QTest::mouseClick(frame->btnSalvar(), Qt::LeftButton);
+    EXPECT_EQ(ap.Codigos(), (std::vector<std::string>{"400414"}));
+    EXPECT_EQ(editados, (std::vector<std::string>{"1/" + std::to_string(kCnpjA) + "/" + kPis}));
+    EXPECT_EQ(alterados.count(), 1);
+    EXPECT_TRUE(frame->Editando());
+    EXPECT_EQ(frame->edtSaldoBanco()->text(), "5.000,00");
+    ASSERT_TRUE(t.ConsultarPorPis(kPis));
+    EXPECT_DOUBLE_EQ(t.Vinculo().Rescisao().VrSaldoRescisorio, 0) << "nothing was saved";
+
+    // Now they agree: the usual confirmation, and the save.
+    ap.mostrados.clear();
+    QTest::mouseClick(frame->btnSalvar(), Qt::LeftButton);
+    ASSERT_FALSE(ap.mostrados.empty());
+    EXPECT_EQ(ap.Codigos().front(), "400147");
+    EXPECT_FALSE(frame->Editando());
+
+    // No keeps the accounts and saves with their sum, without asking twice.
+    QTest::mouseClick(frame->btnAlterar(), Qt::LeftButton);
+    Digitar("edtSaldoEmpresa", "7000");
+    ap.proximas = {mrNo};
+    ap.mostrados.clear();
+    QTest::mouseClick(frame->btnSalvar(), Qt::LeftButton);
+    ASSERT_FALSE(ap.mostrados.empty());
+    EXPECT_EQ(ap.Codigos().front(), "400414");
+    const std::vector<std::string> codigos = ap.Codigos();
+    EXPECT_EQ(std::count(codigos.begin(), codigos.end(), "400147"), 0);
+    EXPECT_EQ(editados.size(), 1u);
+    EXPECT_FALSE(frame->Editando());
+    ASSERT_TRUE(t.ConsultarPorPis(kPis));
+    EXPECT_EQ(t.Vinculo().Rescisao().OrigemSaldo, "C");
+    EXPECT_DOUBLE_EQ(t.Vinculo().Rescisao().VrSaldoRescisorio, 5000);
 }
 
 TEST_F(FrameEmpregadoTeste, DissidioComComplementosPerguntaEExcluiNaMesmaGravacao)

@@ -343,6 +343,38 @@ TEST_F(JanelaPrincipal, ExcluirNoMovimentoApagaOComplementoSelecionado)
     EXPECT_FALSE(A("actExcluir")->isEnabled());
 }
 
+TEST_F(JanelaPrincipal, ContasEditadasDuranteAAlteracaoRefazemAArvoreAoFim)
+{
+    VinculoTeste v; // a PIS that passes the frame's checks
+    v.inscricao = kEmpresaA;
+    v.pis = 12034567899;
+    v.nome = "MARIA SILVA";
+    CriarVinculo(Sessao(), v);
+    Sessao().ExecutarSQL("UPDATE SFGTBG06_INFORMACAO_RESCISAO SET VR_AVISO_PREVIO = 1000 WHERE " + ChaveSql(v));
+    CriarConta(Sessao(), v, 1, "MARIA SILVA", 1000);
+    Abrir();
+    int reconstrucoes = 0;
+    QObject::connect(janela->tvCadastro()->model(), &QAbstractItemModel::modelReset, [&] { ++reconstrucoes; });
+    TfrmFuncionarios* f = janela->frmFuncionarios();
+    f->EditarSaldos = [&](int, qint64, const std::string&) {
+        Sessao().ExecutarSQL("DELETE FROM SFGTBG10_CONTA_EMPREGADO_FGTS");
+        return true;
+    };
+    janela->SelecionarRegistro(Vinculo(v));
+    QTest::mouseClick(f->btnAlterar(), Qt::LeftButton);
+    f->edtSaldoEmpresa()->setText("2.000,00");
+    QTest::mouseClick(f->btnSalvar(), Qt::LeftButton);
+    ASSERT_TRUE(ap.Mostrou("400414")) << ::testing::PrintToString(ap.Textos());
+    // The tree waits while the record is being typed...
+    EXPECT_TRUE(f->Editando());
+    EXPECT_EQ(reconstrucoes, 0);
+    QTest::mouseClick(f->btnCancelar(), Qt::LeftButton);
+    // ... and is rebuilt when it ends, on the same link.
+    EXPECT_GT(reconstrucoes, 0);
+    EXPECT_EQ(janela->IndiceSelecionado(), Vinculo(v));
+    EXPECT_EQ(janela->FrameAtual(), f);
+}
+
 TEST_F(JanelaPrincipal, AberturaDoRecolhimentoPeloFrame)
 {
     Sessao().ExecutarSQL("DELETE FROM SFGTBG01_ABERTURA_RECOLHIMENTO");

@@ -1,3 +1,4 @@
+#include "core/Conversao.h"
 #include "core/Excecoes.h"
 #include "core/Inicializacao.h"
 #include "core/Mensagens.h"
@@ -7,6 +8,7 @@
 #include "store/PastaDados.h"
 #include "ui/base/ApresentadorQt.h"
 #include "ui/cadastro/EntradaResponsavel.h"
+#include "ui/cadastro/FrameEmpregado.h"
 #include "ui/entrada/TfrmEntrada.h"
 #include "ui/backup/ExecucaoBackup.h"
 #include "ui/cargasaldo/CargaSaldo.h"
@@ -210,6 +212,11 @@ int main(int argc, char** argv)
         principal.DefinirComando("actSaldoRescisorio", [&] {
             drav::ConsultarSaldosCarregados(&principal, ctx, mensagens, [&] { principal.RecarregarArvore(false); });
         });
+        // The same window edits a worker's accounts from the worker frame.
+        principal.frmFuncionarios()->EditarSaldos = [&](int tipo, qint64 inscricao, const std::string& pis) {
+            return drav::EditarSaldosTrabalhador(&principal, *ctx.sessao, mensagens, tipo, inscricao,
+                                                 drav::StrToInteiro64(pis));
+        };
         principal.DefinirComando("actArquivosGerados", [&] {
             drav::ConsultarArquivosEnviados(&principal, ctx, mensagens);
             // A deleted file may have taken the paid guide of a link with it.

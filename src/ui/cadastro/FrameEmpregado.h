@@ -4,6 +4,7 @@
 
 #include <QtGlobal>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -54,6 +55,11 @@ public:
     bool Excluir();
     void LimparCampos() override;
 
+    // The editor of the worker's FGTS account balances, opened on the link (employer type and
+    // number, PIS); answers whether it changed any account. While it is not installed, a
+    // rescission balance informed apart from the accounts' sum is saved without asking about it.
+    std::function<bool(int tipoInscricao, qint64 inscricao, const std::string& pis)> EditarSaldos;
+
     // The pages stay browsable while the fields are locked.
     QTabBar* Paginas() const { return abas_; }
     QWidget* Campo(CampoCadastro campo) const;
@@ -65,6 +71,8 @@ signals:
     void trabalhadorGravado(int tipoInscricao, qint64 inscricao, QString pis, int categoria, double admissao,
                             bool novo);
     void trabalhadorExcluido(int tipoInscricao, qint64 inscricao, QString pis, int categoria, double admissao);
+    // The balance editor changed accounts while a link was being edited.
+    void saldosContasAlterados();
     // The balance occurrence listing of the shown link was asked for.
     void ocorrenciaSaldoSolicitada(int tipoInscricao, qint64 inscricao, QString pis, int categoria, double admissao);
 
@@ -94,6 +102,11 @@ private:
     void MostrarEmpresa();
     void TravarChave(bool travar);
     void AtualizarBotoes();
+    // Before an alteration is saved: when the informed balance differs from the accounts' sum and
+    // the balance editor is installed, "0414" replaces the confirmation and Yes opens the editor
+    // instead of saving.
+    enum class RespostaSaldo { NaoPerguntada, Salvar, NaoSalvar };
+    RespostaSaldo PerguntarSaldoContas(bool excluirComplementos);
 
     TDBUtils& sessao_;
     std::unique_ptr<TEmpregado> trabalhador_;

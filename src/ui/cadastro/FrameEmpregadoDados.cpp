@@ -5,6 +5,7 @@
 #include "core/DBUtils.h"
 #include "core/Formatacao.h"
 #include "core/Mensagens.h"
+#include "model/CadastroTrabalhador.h"
 #include "model/Empregado.h"
 #include "model/Empresa.h"
 #include "model/InformacaoRescisao.h"
@@ -316,6 +317,32 @@ void TfrmFuncionarios::btnAlterarClick()
     AtualizarBotoes();
 }
 
+TfrmFuncionarios::RespostaSaldo TfrmFuncionarios::PerguntarSaldoContas(bool excluirComplementos)
+{
+    if (!EditarSaldos || ModoEdicao() == meInclusao)
+        return RespostaSaldo::NaoPerguntada;
+    TVinculo& v = trabalhador_->Vinculo();
+    const TSaldoContas contas = SaldoDasContas(sessao_, v.TipoInscricao, v.Inscricao, v.Pis, v.Categoria, v.DataAdmissao);
+    const double informado = LerValor(edtSaldoEmpresa_);
+    // An empty informed balance informs nothing; with no account there is nothing to edit.
+    if (!contas.TemContas || informado <= 0 || FormatarValor(informado) == FormatarValor(contas.Soma))
+        return RespostaSaldo::NaoPerguntada;
+    if (Mensagens().Mensagem(std::string(kPrefixo) + "0414", mtConfirmation, Botoes::SimNao, mbYes) != mrYes) {
+        // The accounts' sum stands; a dissídio still needs its own consent to drop the complements.
+        if (excluirComplementos &&
+            Mensagens().Mensagem(std::string(kPrefixo) + "0371", mtConfirmation, Botoes::SimNao, mbNo) != mrYes)
+            return RespostaSaldo::NaoSalvar;
+        return RespostaSaldo::Salvar;
+    }
+    // The record stays as typed while the accounts are edited; the sum shown follows them.
+    if (EditarSaldos(v.TipoInscricao, v.Inscricao, trabalhador_->Pis)) {
+        MostrarValor(edtSaldoBanco_,
+                     SaldoDasContas(sessao_, v.TipoInscricao, v.Inscricao, v.Pis, v.Categoria, v.DataAdmissao).Soma);
+        emit saldosContasAlterados();
+    }
+    return RespostaSaldo::NaoSalvar;
+}
+
 void TfrmFuncionarios::btnSalvarClick()
 {
     if (!Validar())
@@ -325,9 +352,13 @@ void TfrmFuncionarios::btnSalvarClick()
     TVinculo& v = trabalhador_->Vinculo();
     const bool excluirComplementos =
         modo != meInclusao && v.Rescisao().DtDissidio > 0 && VinculoTemComplementos(v);
+    const RespostaSaldo saldo = PerguntarSaldoContas(excluirComplementos);
+    if (saldo == RespostaSaldo::NaoSalvar)
+        return;
     const std::string pergunta = modo == meInclusao ? "0146" : excluirComplementos ? "0371" : "0147";
-    if (Mensagens().Mensagem(kPrefixo + pergunta, mtConfirmation, Botoes::SimNao,
-                             excluirComplementos ? mbNo : mbYes) != mrYes)
+    if (saldo == RespostaSaldo::NaoPerguntada &&
+        Mensagens().Mensagem(kPrefixo + pergunta, mtConfirmation, Botoes::SimNao, excluirComplementos ? mbNo : mbYes) !=
+            mrYes)
         return;
     if (!Gravar(excluirComplementos))
         return;

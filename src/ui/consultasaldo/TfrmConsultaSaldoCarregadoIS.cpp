@@ -16,6 +16,7 @@
 #include "model/Vinculo.h"
 #include "reports/RelSaldo.h"
 #include "ui/comum/Grades.h"
+#include "ui/comum/Pesquisas.h"
 #include "ui/relatorios/Relatorios.h"
 
 #include <QScreen>
@@ -23,7 +24,6 @@
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -152,6 +152,7 @@ TfrmConsultaSaldoCarregadoIS::TfrmConsultaSaldoCarregadoIS(TDBUtils& sessao, TMe
     connect(btnLocalizar_, &QPushButton::clicked, this, &TfrmConsultaSaldoCarregadoIS::btnLocalizarClick);
     connect(btnImprimir_, &QPushButton::clicked, this, &TfrmConsultaSaldoCarregadoIS::btnImprimirClick);
     Visualizar = [this](const DocumentoRelatorio& d) { VisualizarRelatorio(this, d); };
+    PedirPesquisa = [this](bool empresas) { return empresas ? PesquisarEmpresa(1, this) : PesquisarTrabalhador(this); };
     connect(btnFechar_, &QPushButton::clicked, this, &QDialog::accept);
     connect(pgcAbas_, &QTabWidget::currentChanged, this, &TfrmConsultaSaldoCarregadoIS::AbaAlterada);
 
@@ -436,35 +437,31 @@ void TfrmConsultaSaldoCarregadoIS::AtualizarLinhaEmpresa(QTreeWidgetItem* linha)
 
 void TfrmConsultaSaldoCarregadoIS::btnLocalizarClick()
 {
-    const bool empresas = pgcAbas_->currentIndex() == 0;
-    bool ok = false;
-    const QString texto = QInputDialog::getText(
-        this, QString::fromUtf8("Localizar"),
-        empresas ? QString::fromUtf8("Inscrição:") : QString::fromUtf8("PIS/PASEP ou nome:"), QLineEdit::Normal,
-        QString(), &ok);
-    if (ok && !texto.trimmed().isEmpty())
-        Localizar(texto);
+    const std::string pesquisa = PedirPesquisa(pgcAbas_->currentIndex() == 0);
+    if (!pesquisa.empty())
+        Localizar(pesquisa);
 }
 
-bool TfrmConsultaSaldoCarregadoIS::Localizar(const QString& texto)
+bool TfrmConsultaSaldoCarregadoIS::Localizar(const std::string& pesquisa)
 {
-    const bool empresas = pgcAbas_->currentIndex() == 0;
+    const std::size_t traco = pesquisa.find('-');
+    const std::string etiqueta = traco == std::string::npos ? std::string() : pesquisa.substr(0, traco);
+    const QString valor = U(traco == std::string::npos ? std::string() : pesquisa.substr(traco + 1)).trimmed();
+    const bool empresas = etiqueta == "INSCRICAO";
+    const bool porPis = etiqueta == "PIS/PASEP";
+    const bool porNome = etiqueta == "NOME";
     QTreeWidget* grade = empresas ? grdEmpresas_ : grdContas_;
-    const QString aparado = texto.trimmed();
-    const std::string digitos = SoDigitos(aparado.toStdString());
-    // A text of digits and mask characters is a number; anything else is part of a name.
-    bool numero = !digitos.empty();
-    for (QChar c : aparado)
-        if (!c.isDigit() && c != '.' && c != '-' && c != '/' && c != ' ')
-            numero = false;
-    const int64_t procurado = numero ? StrToInteiro64(digitos) : 0;
+    // The inscription and the PIS are typed as digits only; a name is any part of it.
+    const std::string digitos = SoDigitos(valor.toStdString());
+    const int64_t procurado = digitos.empty() ? -1 : StrToInteiro64(digitos);
 
     QList<QTreeWidgetItem*> achados;
     for (int i = 0; i < grade->topLevelItemCount(); ++i) {
         QTreeWidgetItem* l = grade->topLevelItem(i);
-        const bool confere = empresas ? numero && Int64De(l, ceInscricao) == procurado
-                             : numero ? Int64De(l, ctPis) == procurado
-                                      : !aparado.isEmpty() && l->text(ctNome).contains(aparado, Qt::CaseInsensitive);
+        const bool confere = empresas ? Int64De(l, ceInscricao) == procurado
+                             : porPis ? Int64De(l, ctPis) == procurado
+                                      : porNome && !valor.isEmpty() &&
+                                            l->text(ctNome).contains(valor, Qt::CaseInsensitive);
         if (confere)
             achados << l;
     }
@@ -486,6 +483,31 @@ bool TfrmConsultaSaldoCarregadoIS::Localizar(const QString& texto)
     grade->setCurrentItem(achados[escolhido]);
     grade->scrollToItem(achados[escolhido]);
     return true;
+}
+
+bool TfrmConsultaSaldoCarregadoIS::MostrarTrabalhador(int tipoInscricao, int64_t inscricao, int64_t pis)
+{
+    for (int i = 0; i < grdEmpresas_->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* e = grdEmpresas_->topLevelItem(i);
+        if (e->data(ceTipo, kValor).toInt() != tipoInscricao || Int64De(e, ceInscricao) != inscricao)
+            continue;
+        grdEmpresas_->setCurrentItem(e);
+        trocandoAba_ = true;
+        pgcAbas_->setCurrentIndex(1);
+        trocandoAba_ = false;
+        if (CarregarContas())
+            for (int j = 0; j < grdContas_->topLevelItemCount(); ++j)
+                if (Int64De(grdContas_->topLevelItem(j), ctPis) == pis) {
+                    grdContas_->setCurrentItem(grdContas_->topLevelItem(j));
+                    grdContas_->scrollToItem(grdContas_->currentItem());
+                    return true;
+                }
+        trocandoAba_ = true;
+        pgcAbas_->setCurrentIndex(0);
+        trocandoAba_ = false;
+        return false;
+    }
+    return false;
 }
 
 int TfrmConsultaSaldoCarregadoIS::EscolherPadrao(const QStringList& opcoes)
@@ -520,6 +542,24 @@ void ConsultarSaldosCarregados(QWidget* pai, ContextoAplicacao& ctx, TMensagens&
     }
     f.AoAlterarContas = std::move(recarregarArvore);
     f.exec();
+}
+
+bool EditarSaldosTrabalhador(QWidget* pai, TDBUtils& sessao, TMensagens& mensagens, int tipoInscricao,
+                             int64_t inscricao, int64_t pis)
+{
+    TfrmConsultaSaldoCarregadoIS f(sessao, mensagens, pai);
+    if (f.FalhaLeitura()) {
+        mensagens.Mensagem("SR0144", mtError, Botoes::OK);
+        return false;
+    }
+    if (!f.MostrarTrabalhador(tipoInscricao, inscricao, pis)) {
+        mensagens.Mensagem("SR0178", mtInformation, Botoes::OK);
+        return false;
+    }
+    bool alterou = false;
+    f.AoAlterarContas = [&alterou] { alterou = true; };
+    f.exec();
+    return alterou;
 }
 
 } // namespace drav

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 class QPushButton;
 class QTabWidget;
@@ -50,9 +51,19 @@ public:
     // Whether the employer list could not be read ("0144").
     bool FalhaLeitura() const { return falhaLeitura_; }
 
-    // What "&Localizar" does with the typed text on the tab being shown: an inscription on the
-    // employer tab, a PIS or part of a name on the worker tab. True when a row was selected.
-    bool Localizar(const QString& texto);
+    // Asks what "&Localizar" searches: on the employer tab the employer search window (the
+    // inscription), on the worker tab the worker search window (PIS or name). Answers the tagged
+    // text of the shared search windows, empty when the user gave up.
+    std::function<std::string(bool empresas)> PedirPesquisa;
+
+    // Selects the row a tagged search names: "INSCRICAO-" in the employer grid, "PIS/PASEP-" or
+    // "NOME-" (part of the name) in the worker grid. True when a row was selected; "0092" when
+    // nothing matched.
+    bool Localizar(const std::string& pesquisa);
+
+    // Turns to the worker tab on the first account of the PIS under the employer; false when the
+    // employer or the worker has no account here.
+    bool MostrarTrabalhador(int tipoInscricao, int64_t inscricao, int64_t pis);
 
     QTabWidget* pgcAbas() const { return pgcAbas_; }
     QTreeWidget* grdEmpresas() const { return grdEmpresas_; }
@@ -104,5 +115,10 @@ private:
 // deletion that changed accounts.
 void ConsultarSaldosCarregados(QWidget* pai, ContextoAplicacao& ctx, TMensagens& mensagens,
                                std::function<void()> recarregarArvore);
+
+// The balance editor of the worker frame: the window above, modal, on the worker's accounts under
+// the employer. True when an account was deleted (the caller refreshes what shows the balances).
+bool EditarSaldosTrabalhador(QWidget* pai, TDBUtils& sessao, TMensagens& mensagens, int tipoInscricao,
+                             int64_t inscricao, int64_t pis);
 
 } // namespace drav

@@ -208,6 +208,7 @@ TfrmPrincipal::TfrmPrincipal(ContextoAplicacao& ctx, TMensagens& mensagens, TArv
     connect(frmEmpresas_, &TfrmEmpresas::empresaExcluida, this, &TfrmPrincipal::EmpresaExcluida);
     connect(frmFuncionarios_, &TfrmFuncionarios::trabalhadorGravado, this, &TfrmPrincipal::TrabalhadorGravado);
     connect(frmFuncionarios_, &TfrmFuncionarios::trabalhadorExcluido, this, &TfrmPrincipal::TrabalhadorExcluido);
+    connect(frmFuncionarios_, &TfrmFuncionarios::saldosContasAlterados, this, [this] { arvorePendente_ = true; });
     connect(frmResponsavel_, &TfrmResponsavel::responsavelGravado, this, &TfrmPrincipal::ResponsavelGravado);
 
     const QSize tamanho = TamanhoParaTela(this, {960, 680}, {1440, 960});
@@ -443,6 +444,23 @@ void TfrmPrincipal::TravarNavegacao(bool travar)
     AtualizarComandos();
     if (!travar)
         tree_->setFocus();
+    if (!travar && arvorePendente_) {
+        arvorePendente_ = false;
+        RecarregarMantendoSelecao();
+    }
+}
+
+void TfrmPrincipal::RecarregarMantendoSelecao()
+{
+    const int indice = IndiceSelecionado();
+    const TRecArvore antes = indice >= 0 ? arvore_.Registro(indice) : TRecArvore{};
+    if (!RecarregarArvore(false) || indice <= 0)
+        return; // the root is selected again by the rebuild itself
+    const int depois = antes.EhVinculo() ? arvore_.LocalizarVinculo(antes.TipoInscricao, antes.Categoria, NoVinculo,
+                                                                     antes.DataAdmissao, antes.Pis, antes.Inscricao)
+                                         : arvore_.LocalizarEmpresa(antes.TipoInscricao, antes.Inscricao);
+    if (depois >= 0)
+        SelecionarRegistro(depois);
 }
 
 // --- the frames' news -------------------------------------------------------------------------------

@@ -104,6 +104,8 @@ private:
     void SelecionarNo(int no);
     void ArvoreReconstruida();
     void ArvoreMudou();
+    // Rebuilds the tree and selects again the node that was selected (found by its key).
+    void RecarregarMantendoSelecao();
 
     // commands
     void NovaEmpresa();
@@ -162,6 +164,8 @@ private:
     THabilitacao habilitacao_;
     int noMostrado_ = -1;
     bool travado_ = false;
+    // Accounts changed while a record was edited: the tree is rebuilt when the edit ends.
+    bool arvorePendente_ = false;
     EscolherEnvelope escolherEnvelope_;
     bool mostrando_ = false;
 };
