@@ -11,62 +11,28 @@ A generated payroll is imported, every link marked, a collection opened; then
 
 usage: fechar_cli.py DRAV_CLI SOURCE_DIR
 """
-import hashlib
 import os
 import pty
 import re
 import select
-import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "kit"))
+from drav_cli import DravCli  # noqa: E402
+
 CLI, FONTE = sys.argv[1], sys.argv[2]
-PASTA = tempfile.mkdtemp(prefix="drav-fechar-")
-BANCO = os.path.join(PASTA, "BD", "DRAV.FDB")
-falhas = []
-
-
-def verificar(condicao, texto):
-    if not condicao:
-        falhas.append(texto)
-        print("FALHOU:", texto)
-
-
-def drav(*args, esperado=0):
-    r = subprocess.run([CLI, "--pasta", PASTA, *args], capture_output=True, text=True)
-    if r.returncode != esperado:
-        print(r.stdout, r.stderr)
-        raise SystemExit(f"drav-cli {' '.join(args)} saiu com {r.returncode}")
-    return r.stdout
-
-
-def isql(sql):
-    r = subprocess.run(["isql-fb", "-q", "-user", "SYSDBA", "-password", "pinecrest", BANCO],
-                       input=sql, capture_output=True, text=True, encoding="utf-8", errors="replace")
-    if r.returncode != 0:
-        raise SystemExit("isql-fb: " + r.stderr)
-    return r.stdout
-
-
-def tabelas():
-    saida = isql("SET LIST ON; SELECT TRIM(RDB$RELATION_NAME) AS T FROM RDB$RELATIONS "
-                 "WHERE RDB$SYSTEM_FLAG = 0 AND RDB$VIEW_BLR IS NULL ORDER BY 1;")
-    return re.findall(r"^T\s+(\S+)", saida, re.M)
+sessao = DravCli(CLI, "drav-fechar-")
+PASTA = sessao.pasta
+verificar, drav, isql = sessao.verificar, sessao.drav, sessao.isql
 
 
 def somas():
     """Per table: the number of rows and a digest of the rows in any order."""
-    nomes = tabelas()
-    script = "SET LIST ON;\n" + "".join(
-        f"SELECT '{t}' AS TABELA_DRAV FROM RDB$DATABASE;\nSELECT * FROM {t};\n" for t in nomes)
-    partes = re.split(r"^TABELA_DRAV\s+(\S+)\s*$", isql(script), flags=re.M)
-    resultado = {}
-    for t, corpo in zip(partes[1::2], partes[2::2]):
-        registros = sorted(r.strip() for r in corpo.split("\n\n") if r.strip())
-        resultado[t] = (len(registros), hashlib.sha256("\n\n".join(registros).encode()).hexdigest())
+    nomes = sessao.tabelas()
+    resultado = sessao.retrato(nomes)
     verificar(sorted(resultado) == sorted(nomes), "every table read")
     return resultado
 
@@ -109,12 +75,7 @@ def fechar_e_matar(envelope):
 
 
 try:
-    subprocess.run([CLI, "init", PASTA], check=True, capture_output=True)
-    folha = os.path.join(PASTA, "DRAV.re")
-    subprocess.run([sys.executable, os.path.join(FONTE, "tools", "gerador_folha", "gerar_folha.py"),
-                    "--empresas", "6", "--vinculos", "60", "--semente", "17", "--saida", folha],
-                   check=True, capture_output=True)
-    drav("--nao", "importar-folha", folha, "--sem-progresso")
+    sessao.importar_folha_gerada(FONTE, empresas=6, vinculos=60, semente=17)
     drav("abertura", "--data", "14/12/2026")
     drav("--sim", "participacao", "marcar", "--todos")
 
@@ -191,9 +152,6 @@ try:
     verificar('"estado":1' not in arvore, "no link left marked")
     verificar("Recolhimento: não aberto" in drav("arvore", "--movimento"), "the collection was withdrawn")
 finally:
-    shutil.rmtree(PASTA, ignore_errors=True)
+    sessao.apagar()
 
-if falhas:
-    print(f"0 passed, {len(falhas)} failed")
-    sys.exit(1)
-print("fechar_cli: ok")
+sessao.concluir("fechar_cli")

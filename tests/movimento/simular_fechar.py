@@ -9,54 +9,24 @@ with the whole.
 
 usage: simular_fechar.py DRAV_CLI SOURCE_DIR
 """
-import hashlib
 import json
 import os
 import re
-import shutil
 import subprocess
 import sys
-import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "kit"))
+from drav_cli import DravCli  # noqa: E402
 
 CLI, FONTE = sys.argv[1], sys.argv[2]
-PASTA = tempfile.mkdtemp(prefix="drav-simular-")
-BANCO = os.path.join(PASTA, "BD", "DRAV.FDB")
-falhas = []
-
-
-def verificar(condicao, texto):
-    if not condicao:
-        falhas.append(texto)
-        print("FALHOU:", texto)
-
-
-def drav(*args, esperado=0):
-    r = subprocess.run([CLI, "--pasta", PASTA, *args], capture_output=True, text=True)
-    if r.returncode != esperado:
-        print(r.stdout, r.stderr)
-        raise SystemExit(f"drav-cli {' '.join(args)} saiu com {r.returncode}")
-    return r.stdout
-
-
-def isql(sql):
-    r = subprocess.run(["isql-fb", "-q", "-user", "SYSDBA", "-password", "pinecrest", BANCO],
-                       input=sql, capture_output=True, text=True, encoding="utf-8", errors="replace")
-    if r.returncode != 0:
-        raise SystemExit("isql-fb: " + r.stderr)
-    return r.stdout
+sessao = DravCli(CLI, "drav-simular-")
+PASTA = sessao.pasta
+verificar, drav, isql = sessao.verificar, sessao.drav, sessao.isql
 
 
 def retrato():
-    """A digest of every user table but the inconsistency register."""
-    nomes = re.findall(r"^T\s+(\S+)", isql(
-        "SET LIST ON; SELECT TRIM(RDB$RELATION_NAME) AS T FROM RDB$RELATIONS "
-        "WHERE RDB$SYSTEM_FLAG = 0 AND RDB$VIEW_BLR IS NULL ORDER BY 1;"), re.M)
-    nomes = [t for t in nomes if t != "SFGTBG18_INCONSISTENCIA_ARQUIVO"]
-    script = "SET LIST ON;\n" + "".join(
-        f"SELECT '{t}' AS TABELA_DRAV FROM RDB$DATABASE;\nSELECT * FROM {t};\n" for t in nomes)
-    partes = re.split(r"^TABELA_DRAV\s+(\S+)\s*$", isql(script), flags=re.M)
-    return {t: hashlib.sha256("\n\n".join(sorted(r.strip() for r in corpo.split("\n\n") if r.strip())).encode())
-            .hexdigest() for t, corpo in zip(partes[1::2], partes[2::2])}
+    """Every user table but the inconsistency register."""
+    return sessao.retrato([t for t in sessao.tabelas() if t != "SFGTBG18_INCONSISTENCIA_ARQUIVO"])
 
 
 def centavos(valor):
@@ -64,12 +34,7 @@ def centavos(valor):
 
 
 try:
-    subprocess.run([CLI, "init", PASTA], check=True, capture_output=True)
-    folha = os.path.join(PASTA, "DRAV.re")
-    subprocess.run([sys.executable, os.path.join(FONTE, "tools", "gerador_folha", "gerar_folha.py"),
-                    "--empresas", "4", "--vinculos", "24", "--semente", "23", "--saida", folha],
-                   check=True, capture_output=True)
-    drav("--nao", "importar-folha", folha, "--sem-progresso")
+    sessao.importar_folha_gerada(FONTE, empresas=4, vinculos=24, semente=23)
 
     # Before the collection is open: refused with the message, nothing printed as a result.
     r = subprocess.run([CLI, "--pasta", PASTA, "--json", "simular"], capture_output=True, text=True)
@@ -117,9 +82,6 @@ try:
                   f"employer {e['inscricao']}: simulated {e['valor']}, guide {guia}")
         verificar(guia is not None and guia[1] == "2026-12-14", f"employer {e['inscricao']}: guide due date")
 finally:
-    shutil.rmtree(PASTA, ignore_errors=True)
+    sessao.apagar()
 
-if falhas:
-    print(f"{len(falhas)} failed")
-    sys.exit(1)
-print("simular_fechar: ok")
+sessao.concluir("simular_fechar")
