@@ -4,7 +4,7 @@
 #include "calc/Indices.h"
 #include "core/DBUtils.h"
 #include "core/Resultado.h"
-#include "kit/BancoTeste.h"
+#include "kit/ComplementoTeste.h"
 #include "model/Empregado.h"
 #include "model/InformacaoRescisao.h"
 #include "model/Vinculo.h"
@@ -24,14 +24,6 @@ namespace {
 using namespace teste;
 
 TDateTime D(int d, int m, int a) { return CodificarData(a, m, d); }
-
-// A row whose JAM column of options after 22/09/1971 is the given index.
-TIndicesSimplificados Jam(double indice)
-{
-    TIndicesSimplificados l;
-    l.Jam[static_cast<int>(PeriodoOpcao::Maior0971)] = indice;
-    return l;
-}
 
 // ---------------------------------------------------------------------------------------------------
 // The rate in force: the row of the category with the latest competence not after it, whatever
@@ -163,16 +155,11 @@ TEST_F(Deposito, CompetenceChecks)
 
 // ---------------------------------------------------------------------------------------------------
 // Complements of a stored link and the sum the rescission row keeps.
-class ComplementoBanco : public BancoTeste {
+class ComplementoBanco : public BancoComplemento {
 protected:
-    static constexpr const char* kPis = "12034567899";
     void SetUp() override
     {
-        BancoTeste::SetUp();
-        CriarEmpresa(*sessao, 1, kCnpjA, "ACME LTDA");
-        TEmpregado t(*sessao);
-        PreencherTrabalhador(t, kPis, 1, kCnpjA);
-        ASSERT_TRUE(t.Incluir());
+        ASSERT_NO_FATAL_FAILURE(BancoComplemento::SetUp());
         tabelas.AdicionarSimplificado(edital, D(1, 1, 2020), Jam(0.5));
         tabelas.AdicionarSimplificado(edital, D(1, 2, 2020), Jam(0.1));
     }
@@ -199,9 +186,6 @@ protected:
             return std::nullopt;
         return r->FieldByName("VR_DEPOSITO_CMPLO_SALDO").AsFloat();
     }
-    const TDateTime edital = D(1, 3, 2024);
-    const TDateTime pagamento = D(15, 3, 2024);
-    TTabelasIndicesMemoria tabelas;
 };
 
 TEST_F(ComplementoBanco, AddedComplementsSumIntoTheRescissionRowUntilTheLastIsDeleted)

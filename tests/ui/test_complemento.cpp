@@ -1,10 +1,6 @@
 // The balance-complement window: a complement is added in the tab of its kind with that tab's
 // message prefix, refused ones leave nothing behind, and a deletion takes only the chosen row.
-#include "calc/Indices.h"
-#include "core/Mensagens.h"
-#include "kit/BancoTeste.h"
-#include "model/Empregado.h"
-#include "model/test_empregado_apoio.h"
+#include "kit/JanelaComplementoTeste.h"
 #include "ui/complemento/TfrmComplementoSaldo.h"
 
 #include <QComboBox>
@@ -25,34 +21,8 @@ namespace {
 
 using namespace teste;
 
-class Roteiro : public IApresentador {
-public:
-    std::vector<std::string> textos;
-    int Mostrar(const DialogoMensagem& d) override
-    {
-        textos.push_back(d.texto);
-        return (d.botoes & Botoes::Sim) ? mrYes : mrOk;
-    }
-    void MostrarErroSistema(const std::string& texto, const std::string&) override { textos.push_back(texto); }
-    std::string UltimoCodigo() const { return textos.empty() ? "" : textos.back().substr(0, 6); }
-};
-
-class JanelaComplemento : public BancoTeste {
+class JanelaComplemento : public JanelaComplementoTeste {
 protected:
-    static constexpr const char* kPis = "12034567899";
-    void SetUp() override
-    {
-        BancoTeste::SetUp();
-        CriarEmpresa(*sessao, 1, kCnpjA, "ACME LTDA");
-        TEmpregado t(*sessao);
-        PreencherTrabalhador(t, kPis, 1, kCnpjA);
-        ASSERT_TRUE(t.Incluir());
-        TIndicesSimplificados l;
-        l.Jam[static_cast<int>(PeriodoOpcao::Maior0971)] = 0.5;
-        tabelas.AdicionarSimplificado(edital, CodificarData(2020, 1, 1), l);
-        msg = std::make_unique<TMensagens>(sessao.get(), roteiro);
-        chave = {1, kCnpjA, std::stoll(kPis), 1, CodificarData(2015, 3, 2)};
-    }
     std::unique_ptr<TfrmComplementoSaldo> Abrir(TDateTime pagamento)
     {
         return std::make_unique<TfrmComplementoSaldo>(*sessao, tabelas, edital, pagamento, *msg, chave);
@@ -65,12 +35,6 @@ protected:
         f.edtRemuneracao()->setText(valor);
         QTest::mouseClick(f.btnIncluir(), Qt::LeftButton);
     }
-    const TDateTime edital = CodificarData(2024, 3, 1);
-    const TDateTime pagamento = CodificarData(2024, 3, 15);
-    TTabelasIndicesMemoria tabelas;
-    Roteiro roteiro;
-    std::unique_ptr<TMensagens> msg;
-    TChaveComplemento chave;
 };
 
 TEST_F(JanelaComplemento, AddsInTheTabOfItsKindAndDeletesTheChosenRow)

@@ -1,10 +1,6 @@
 // The "Movimento" frame of a link: its complements are added, refused and deleted in place, the
 // link's deposit sum follows, and a closed or processed link cannot be touched.
-#include "calc/Indices.h"
-#include "core/Mensagens.h"
-#include "kit/BancoTeste.h"
-#include "model/Empregado.h"
-#include "model/test_empregado_apoio.h"
+#include "kit/JanelaComplementoTeste.h"
 #include "ui/complemento/TfrmDadosComplementares.h"
 
 #include <QComboBox>
@@ -24,34 +20,11 @@ namespace {
 
 using namespace teste;
 
-class Roteiro : public IApresentador {
-public:
-    std::vector<std::string> textos;
-    int resposta = mrYes;
-    int Mostrar(const DialogoMensagem& d) override
-    {
-        textos.push_back(d.texto);
-        return (d.botoes & Botoes::Sim) ? resposta : mrOk;
-    }
-    void MostrarErroSistema(const std::string& texto, const std::string&) override { textos.push_back(texto); }
-    std::string UltimoCodigo() const { return textos.empty() ? "" : textos.back().substr(0, 6); }
-};
-
-class FrameDadosComplementares : public BancoTeste {
+class FrameDadosComplementares : public JanelaComplementoTeste {
 protected:
-    static constexpr const char* kPis = "12034567899";
     void SetUp() override
     {
-        BancoTeste::SetUp();
-        CriarEmpresa(*sessao, 1, kCnpjA, "ACME LTDA");
-        TEmpregado t(*sessao);
-        PreencherTrabalhador(t, kPis, 1, kCnpjA);
-        ASSERT_TRUE(t.Incluir());
-        TIndicesSimplificados l;
-        l.Jam[static_cast<int>(PeriodoOpcao::Maior0971)] = 0.5;
-        tabelas.AdicionarSimplificado(edital, CodificarData(2020, 1, 1), l);
-        msg = std::make_unique<TMensagens>(sessao.get(), roteiro);
-        chave = {1, kCnpjA, std::stoll(kPis), 1, CodificarData(2015, 3, 2)};
+        ASSERT_NO_FATAL_FAILURE(JanelaComplementoTeste::SetUp());
         frame = std::make_unique<TfrmDadosComplementares>(*sessao, *msg, edital, pagamento);
         frame->Tabelas = [this] { return std::unique_ptr<ITabelasIndices>(new TTabelasIndicesMemoria(tabelas)); };
     }
@@ -80,12 +53,6 @@ protected:
             ->Field(0)
             .AsFloat();
     }
-    TDateTime edital = CodificarData(2024, 3, 1);
-    TDateTime pagamento = CodificarData(2024, 3, 15);
-    TTabelasIndicesMemoria tabelas;
-    Roteiro roteiro;
-    std::unique_ptr<TMensagens> msg;
-    TChaveComplemento chave;
     std::unique_ptr<TfrmDadosComplementares> frame;
 };
 
