@@ -5,49 +5,24 @@
 #include "reports/GuiaImpressa.h"
 #include "ui/relatorios/Relatorios.h"
 
-#include <QApplication>
-
 namespace drav {
-
-namespace {
-
-// Wait cursor while the guide is read and laid out.
-class CursorEspera {
-public:
-    CursorEspera() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~CursorEspera() { QApplication::restoreOverrideCursor(); }
-    CursorEspera(const CursorEspera&) = delete;
-    CursorEspera& operator=(const CursorEspera&) = delete;
-};
-
-} // namespace
 
 bool VisualizarGuias(QWidget* pai, TDBUtils& sessao, const TListaDadoEmpresa& guias, const std::string& colunaOrdem,
                      const std::filesystem::path& pastaPrograma)
 {
     TRelGuiaEmpresa r(sessao);
     r.UsarLogo(pastaPrograma);
-    {
-        CursorEspera espera;
-        if (!r.Preparar(guias, colunaOrdem))
-            return false;
-    }
-    VisualizarRelatorio(pai, r.Documento());
-    return true;
+    return PrepararEVisualizar(pai, r, [&] { return r.Preparar(guias, colunaOrdem); });
 }
 
 bool VisualizarDemonstrativos(QWidget* pai, TDBUtils& sessao, const std::string& codigo,
                               const std::vector<TChaveGuia>* chaves, const std::string& colunaOrdem)
 {
     TRelGuiaTrabalhador r(sessao);
-    {
-        CursorEspera espera;
+    return PrepararEVisualizar(pai, r, [&] {
         const std::string linha = LinhaDigitavelInformada(codigo);
-        if (linha.empty() || !r.Preparar(linha, chaves, colunaOrdem))
-            return false;
-    }
-    VisualizarRelatorio(pai, r.Documento());
-    return true;
+        return !linha.empty() && r.Preparar(linha, chaves, colunaOrdem);
+    });
 }
 
 bool VisualizarGuia(QWidget* pai, TDBUtils& sessao, const std::string& codigo, bool trabalhadores,
@@ -68,9 +43,7 @@ bool VisualizarGuiaProcessada(QWidget* pai, TDBUtils& sessao, TMensagens& mensag
                               int64_t inscricao, int64_t pis, int categoria, TDateTime admissao)
 {
     TRelGuiaTrabalhador r(sessao);
-    bool tem = false;
-    {
-        CursorEspera espera;
+    const bool tem = PrepararEVisualizar(pai, r, [&] {
         TGuiaTrabalhador guia(sessao);
         TVinculo& v = guia.Vinculo();
         v.TipoInscricao = tipoInscricao;
@@ -78,14 +51,11 @@ bool VisualizarGuiaProcessada(QWidget* pai, TDBUtils& sessao, TMensagens& mensag
         v.Pis = pis;
         v.Categoria = categoria;
         v.DataAdmissao = admissao;
-        tem = guia.ConsultarGuiaQuitada() && r.Preparar(guia);
-    }
-    if (!tem) {
+        return guia.ConsultarGuiaQuitada() && r.Preparar(guia);
+    });
+    if (!tem)
         mensagens.Mensagem("FE0434", mtInformation, Botoes::OK, mbOK);
-        return false;
-    }
-    VisualizarRelatorio(pai, r.Documento());
-    return true;
+    return tem;
 }
 
 } // namespace drav

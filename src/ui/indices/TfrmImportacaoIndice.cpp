@@ -3,6 +3,7 @@
 #include "core/Inicializacao.h"
 #include "core/Mensagens.h"
 #include "files/indices/ImportacaoIndices.h"
+#include "ui/comum/CursorEspera.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -60,15 +61,6 @@ void TfrmImportacaoIndice::Atualizar()
     repaint();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
-
-namespace {
-
-struct CursorEspera {
-    CursorEspera() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~CursorEspera() { QApplication::restoreOverrideCursor(); }
-};
-
-} // namespace
 
 bool ExecutarImportacaoIndices(QWidget* pai, ContextoAplicacao& ctx, TMensagens& mensagens, const QString& arquivo,
                                const std::function<void()>& recarregarArvore)

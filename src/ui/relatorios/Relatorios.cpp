@@ -21,29 +21,13 @@ namespace drav {
 
 namespace {
 
-// Wait cursor for the time the query runs, restored however the preparation ends.
-class CursorEspera {
-public:
-    CursorEspera() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~CursorEspera() { QApplication::restoreOverrideCursor(); }
-    CursorEspera(const CursorEspera&) = delete;
-    CursorEspera& operator=(const CursorEspera&) = delete;
-};
-
 template <class Listagem, class Preparo>
 bool Mostrar(QWidget* pai, TMensagens& mensagens, Listagem& listagem, Preparo preparar)
 {
-    bool tem = false;
-    {
-        CursorEspera espera;
-        tem = preparar(listagem);
-    }
-    if (!tem) {
-        mensagens.Mensagem("RE0086", mtInformation, Botoes::OK, mbOK);
-        return false;
-    }
-    VisualizarRelatorio(pai, listagem.Documento());
-    return true;
+    if (PrepararEVisualizar(pai, listagem, [&] { return preparar(listagem); }))
+        return true;
+    mensagens.Mensagem("RE0086", mtInformation, Botoes::OK, mbOK);
+    return false;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // The preview of the checking listings and the entry points the windows call.
 #include "core/Datas.h"
+#include "ui/comum/CursorEspera.h"
 
 #include <cstdint>
 #include <string>
@@ -17,6 +18,20 @@ struct DocumentoRelatorio;
 // Opens the laid-out report in a modal preview, zoomed to fit the page, from which the user
 // prints.
 void VisualizarRelatorio(QWidget* pai, const DocumentoRelatorio& documento);
+
+// Lays `relatorio` out under the wait cursor and previews it when `preparar` found something to
+// show; the answer is what `preparar` said.
+template <class Relatorio, class Preparo>
+bool PrepararEVisualizar(QWidget* pai, Relatorio& relatorio, Preparo preparar)
+{
+    {
+        CursorEspera espera;
+        if (!preparar())
+            return false;
+    }
+    VisualizarRelatorio(pai, relatorio.Documento());
+    return true;
+}
 
 // Each prepares its listing with the wait cursor and previews it. When there is nothing to list
 // the user is told "RE0086" and the answer is false. Database failures are passed on.
