@@ -1,7 +1,9 @@
 #include "ui/comum/Grades.h"
 
 #include <QFileDialog>
+#include <QBoxLayout>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QTreeWidget>
 
 namespace drav {
@@ -64,6 +66,15 @@ QString EscolherArquivoCarga(QWidget* pai, const QString& titulo, const QString&
         return {};
     const QString arquivo = dlg.selectedFiles().first();
     return arquivo.trimmed().isEmpty() ? QString() : arquivo;
+}
+
+QPushButton* NovoBotaoLinha(QWidget* pai, QBoxLayout* linha, const QString& texto, const QString& nome)
+{
+    auto* b = new QPushButton(texto, pai);
+    b->setObjectName(nome);
+    b->setAutoDefault(false);
+    linha->addWidget(b);
+    return b;
 }
 
 } // namespace drav

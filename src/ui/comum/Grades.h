@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+class QBoxLayout;
+class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
@@ -22,6 +24,10 @@ inline constexpr int PapelOrdemGrade = Qt::UserRole + 64;
 QTreeWidgetItem* NovaLinhaGrade(QTreeWidget* grade, const QStringList& textos);
 // Gives a column of the row its sort key.
 void DefinirOrdemGrade(QTreeWidgetItem* linha, int coluna, double chave);
+
+// A button of the window's row `linha`; never the default one, so Enter in a grid or a field does
+// not press it.
+QPushButton* NovoBotaoLinha(QWidget* pai, QBoxLayout* linha, const QString& texto, const QString& nome);
 
 // An existing file picked in `pasta` with `filtro`; empty when the user gave up or the name is
 // blank.

@@ -13,6 +13,7 @@
 #include "files/rescisorio/Rescisorio.h"
 #include "files/retorno/ExclusaoArquivo.h"
 #include "reports/RelArquivos.h"
+#include "ui/comum/Grades.h"
 #include "ui/comum/Pesquisas.h"
 #include "ui/principal/ExecucaoFechamento.h"
 #include "ui/relatorios/Relatorios.h"
@@ -206,11 +207,7 @@ TfrmArquivosEnviadosQueld::TfrmArquivosEnviadosQueld(TDBUtils& sessao, TMensagen
     // --- buttons ---
     auto* botoes = new QHBoxLayout;
     auto botao = [this, botoes](const QString& texto, const QString& nome) {
-        auto* b = new QPushButton(texto, this);
-        b->setObjectName(nome);
-        b->setAutoDefault(false);
-        botoes->addWidget(b);
-        return b;
+        return NovoBotaoLinha(this, botoes, texto, nome);
     };
     btnDetalhes_ = botao(QStringLiteral("&Detalhes"), QStringLiteral("btnDetalhes"));
     btnExcluir_ = botao(QStringLiteral("Excl&uir"), QStringLiteral("btnExcluir"));

@@ -165,11 +165,7 @@ TfrmConsultaGuiasTotal::TfrmConsultaGuiasTotal(TDBUtils& sessao, TMensagens& men
 
     auto* botoes = new QHBoxLayout;
     auto botao = [this, botoes](const QString& texto, const QString& nome) {
-        auto* b = new QPushButton(texto, this);
-        b->setObjectName(nome);
-        b->setAutoDefault(false);
-        botoes->addWidget(b);
-        return b;
+        return NovoBotaoLinha(this, botoes, texto, nome);
     };
     btnImprimir_ = botao(QStringLiteral("&Imprimir"), QStringLiteral("btnImprimir"));
     btnLocalizar_ = botao(QStringLiteral("&Localizar"), QStringLiteral("btnLocalizar"));
