@@ -5,6 +5,7 @@
 #include "Apoio.h"
 #include "CargaCli.h"
 #include "Comandos.h"
+#include "MovimentoCli.h"
 
 #include "core/Formatacao.h"
 #include "files/Execucao.h"
@@ -38,11 +39,9 @@ DRAV_COMANDO(RegistrarFechar)
         using namespace drav;
         ContextoAplicacao& a = ctx.Abrir();
         TDBUtils& sessao = *a.sessao;
-        TArvore arvore(sessao, a.DataPagamentoRecolhimento);
-        if (!arvore.RecarregarArvore())
-            throw std::runtime_error("Não há responsável cadastrado: a árvore está vazia.");
-        TParticipacao participacao(arvore, ctx.Mensagens());
-        participacao.UsarModulosInstalados(a.DataEdital);
+        MovimentoCli movimento(a, ctx.Mensagens());
+        TArvore& arvore = movimento.arvore;
+        TParticipacao& participacao = movimento.participacao;
 
         std::filesystem::path envelope =
             saida.empty() ? TFechamento::PastaEnvelope(a.pasta) / TFechamento::NomeEnvelope() : std::filesystem::path(saida);

@@ -4,6 +4,7 @@
 #include "Apoio.h"
 #include "CargaCli.h"
 #include "Comandos.h"
+#include "MovimentoCli.h"
 
 #include "calc/Inconsistencia.h"
 #include "core/Formatacao.h"
@@ -144,11 +145,9 @@ DRAV_COMANDO(RegistrarSimular)
         }
         ContextoAplicacao& a = ctx.Abrir();
         TDBUtils& sessao = *a.sessao;
-        TArvore arvore(sessao, a.DataPagamentoRecolhimento);
-        if (!arvore.RecarregarArvore())
-            throw std::runtime_error("Não há responsável cadastrado: a árvore está vazia.");
-        TParticipacao participacao(arvore, ctx.Mensagens());
-        participacao.UsarModulosInstalados(a.DataEdital);
+        MovimentoCli movimento(a, ctx.Mensagens());
+        TArvore& arvore = movimento.arvore;
+        TParticipacao& participacao = movimento.participacao;
 
         TSimulacao simulacao(arvore, participacao, ctx.Mensagens());
         if (escopo == SimularEmpresa)
