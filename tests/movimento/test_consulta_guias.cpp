@@ -2,8 +2,7 @@
 
 #include "core/DBUtils.h"
 #include "core/Excecoes.h"
-#include "kit/BancoTeste.h"
-#include "kit/CadastroPadrao.h"
+#include "kit/GuiasTeste.h"
 #include "kit/SessaoFalha.h"
 
 #include <gtest/gtest.h>
@@ -21,18 +20,11 @@ using namespace teste;
 //   g2 of kEnviado, BETA, paid and processed       - CARLA
 //   g3 of kSemProtocolo, ACME, paid and processed   - ANA, BRUNO
 //   g4 of kSemProtocolo, ACME, not processed       - (none)
-class ConsultaGuiasTeste : public BancoTeste {
+class ConsultaGuiasTeste : public BancoGuiasTeste {
 protected:
     void SetUp() override
     {
-        BancoTeste::SetUp();
-        CriarEstabelecimento(*sessao, 1, kResponsavel, "ESCRITORIO", "R");
-        CriarEstabelecimento(*sessao, 1, kEmpresaA, "ACME", "E");
-        CriarEstabelecimento(*sessao, 1, kEmpresaB, "BETA", "E");
-        for (VinculoTeste* v : {&ana, &bruno, &carla}) {
-            v->estado = 3;
-            CriarVinculo(*sessao, *v);
-        }
+        ASSERT_NO_FATAL_FAILURE(BancoGuiasTeste::SetUp());
         Arquivo(kEnviado, "'PRT-1'");
         Arquivo(kSemProtocolo, "''");
         Guia(g1, kEnviado, kEmpresaA, "ACME", false, 100.10);
@@ -53,12 +45,7 @@ protected:
     void Guia(const std::string& codigo, const std::string& id, int64_t inscricao, const std::string& razao,
               bool processada, double total)
     {
-        const std::string datas = processada ? "'2027-01-15', '2027-01-16'" : "NULL, NULL";
-        sessao->ExecutarSQL("INSERT INTO SFGTBG08_GUIA_TOTALIZADORA (CO_BARRAS, NU_IDENTIFICADOR_ARQUIVO, "
-                            "NU_TIPO_INSCRICAO_GUIA, NU_INSCRICAO_GUIA, NO_RAZAO_SOCIAL, DT_RECOLHIMENTO, DT_QUITACAO, "
-                            "DT_PROCESSAMENTO, VR_TOTAL_RECOLHIDO) VALUES ('" + codigo + "', '" + id + "', 1, " +
-                            std::to_string(inscricao) + ", '" + razao + "', '2026-12-14', " + datas + ", " +
-                            (total == 0 ? std::string("NULL") : FormatarValorPonto(total)) + ")");
+        GuiaTotalizadora(codigo, id, inscricao, razao, "2026-12-14", processada, total);
     }
     // The row of a link under a guide: every amount empty except the ones given.
     void Individual(const std::string& codigo, const VinculoTeste& v, const std::string& valores)
@@ -85,9 +72,6 @@ protected:
     const std::string kSemProtocolo = "202612130900000000000000000222";
     const std::string g1 = std::string(47, '1') + "1", g2 = std::string(47, '2') + "2",
                       g3 = std::string(47, '3') + "3", g4 = std::string(47, '4') + "4";
-    VinculoTeste ana{.pis = 12345678919, .nome = "ANA"};
-    VinculoTeste bruno{.pis = 10000000016, .nome = "BRUNO"};
-    VinculoTeste carla{.inscricao = kEmpresaB, .pis = 10000000083, .nome = "CARLA"};
 };
 
 TEST_F(ConsultaGuiasTeste, CadaTipoListaSuasGuias)

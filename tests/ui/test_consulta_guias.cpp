@@ -7,8 +7,7 @@
 #include "core/Inicializacao.h"
 #include "core/Mensagens.h"
 #include "kit/ApresentadorTeste.h"
-#include "kit/BancoTeste.h"
-#include "kit/CadastroPadrao.h"
+#include "kit/GuiasTeste.h"
 #include "kit/GradesTeste.h"
 #include "kit/ReciboTeste.h"
 
@@ -29,18 +28,11 @@ namespace {
 using namespace teste;
 using Janela = TfrmConsultaGuiasTotal;
 
-class JanelaConsultaGuias : public BancoTeste {
+class JanelaConsultaGuias : public BancoGuiasTeste {
 protected:
     void SetUp() override
     {
-        BancoTeste::SetUp();
-        CriarEstabelecimento(*sessao, 1, kResponsavel, "ESCRITORIO", "R");
-        CriarEstabelecimento(*sessao, 1, kEmpresaA, "ACME", "E");
-        CriarEstabelecimento(*sessao, 1, kEmpresaB, "BETA", "E");
-        for (VinculoTeste* v : {&ana, &bruno, &carla}) {
-            v->estado = 3;
-            CriarVinculo(*sessao, *v);
-        }
+        ASSERT_NO_FATAL_FAILURE(BancoGuiasTeste::SetUp());
         sessao->ExecutarSQL("INSERT INTO SFGTBG13_ARQUIVO (NU_IDENTIFICADOR_ARQUIVO, CO_PROTOCOLO, NU_ARQUIVO) "
                             "VALUES ('" + kArquivo + "', 'PRT-1', 3)");
         Guia(gAcme, kEmpresaA, "ACME", "2026-12-14", true, 200);
@@ -54,12 +46,7 @@ protected:
     void Guia(const std::string& codigo, int64_t inscricao, const std::string& razao, const std::string& vencimento,
               bool processada, double total)
     {
-        const std::string datas = processada ? "'2027-01-15', '2027-01-16'" : "NULL, NULL";
-        sessao->ExecutarSQL("INSERT INTO SFGTBG08_GUIA_TOTALIZADORA (CO_BARRAS, NU_IDENTIFICADOR_ARQUIVO, "
-                            "NU_TIPO_INSCRICAO_GUIA, NU_INSCRICAO_GUIA, NO_RAZAO_SOCIAL, DT_RECOLHIMENTO, DT_QUITACAO, "
-                            "DT_PROCESSAMENTO, VR_TOTAL_RECOLHIDO) VALUES ('" + codigo + "', '" + kArquivo + "', 1, " +
-                            std::to_string(inscricao) + ", '" + razao + "', '" + vencimento + "', " + datas + ", " +
-                            FormatarValorPonto(total) + ")");
+        GuiaTotalizadora(codigo, kArquivo, inscricao, razao, vencimento, processada, total);
     }
     void Individual(const std::string& codigo, const VinculoTeste& v, double deposito)
     {
@@ -81,9 +68,6 @@ protected:
     const std::string kArquivo = "202612130900000000000000000111";
     const std::string gAcme = std::string(47, '1') + "1", gBeta = std::string(47, '2') + "2",
                       gValidada = std::string(47, '3') + "3";
-    VinculoTeste ana{.pis = 12345678919, .nome = "ANA"};
-    VinculoTeste bruno{.pis = 10000000016, .nome = "BRUNO"};
-    VinculoTeste carla{.inscricao = kEmpresaB, .pis = 10000000083, .nome = "CARLA"};
 };
 
 TEST_F(JanelaConsultaGuias, TituloFiguraEOrdemNumericaDeValoresEDatas)

@@ -8,8 +8,7 @@
 #include "core/Mensagens.h"
 #include "core/TratadorErros.h"
 #include "files/guias/Guia.h"
-#include "kit/BancoTeste.h"
-#include "kit/CadastroPadrao.h"
+#include "kit/JanelaPrincipalTeste.h"
 #include "model/Empresa.h"
 #include "model/Vinculo.h"
 #include "movimento/Arvore.h"
@@ -33,30 +32,12 @@ namespace {
 
 using namespace teste;
 
-class ImpressaoGuiaTeste : public BancoTeste {
+class ImpressaoGuiaTeste : public JanelaPrincipalTeste {
 protected:
     void SetUp() override
     {
-        BancoTeste::SetUp();
-        cadastro = CriarCadastroPadrao(*sessao);
-        AbrirColeta(*sessao);
-        ctx.pasta = pasta;
-        ctx.sessao = std::move(sessao);
-        CarregarDataEdital(ctx);
-        CarregarDataPagamento(ctx);
-        mensagens = std::make_unique<TMensagens>(ctx.sessao.get(), ap);
-        tratador = std::make_unique<TTratadorExcecao>(pasta, ap, ctx.sessao.get());
-        arvore = std::make_unique<TArvore>(*ctx.sessao, ctx.DataPagamentoRecolhimento);
-        janela = std::make_unique<TfrmPrincipal>(ctx, *mensagens, *arvore, tratador.get());
-        janela->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
-    }
-    void TearDown() override
-    {
-        janela.reset();
-        arvore.reset();
-        sessao = std::move(ctx.sessao);
-        BancoTeste::TearDown();
+        ASSERT_NO_FATAL_FAILURE(JanelaPrincipalTeste::SetUp());
+        Abrir();
     }
 
     // A guide of the link's employer holding the link, paid or not.
@@ -110,14 +91,6 @@ protected:
         QApplication::processEvents();
         return titulo;
     }
-
-    CadastroPadrao cadastro;
-    ContextoAplicacao ctx;
-    ApresentadorRoteiro ap;
-    std::unique_ptr<TMensagens> mensagens;
-    std::unique_ptr<TTratadorExcecao> tratador;
-    std::unique_ptr<TArvore> arvore;
-    std::unique_ptr<TfrmPrincipal> janela;
 };
 
 TEST_F(ImpressaoGuiaTeste, ImprimirGuiaProcessadaAvisaSemGuiaPagaEMostraOComprovante)

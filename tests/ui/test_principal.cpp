@@ -8,8 +8,7 @@
 #include "core/TratadorErros.h"
 #include "movimento/Arvore.h"
 #include "movimento/Participacao.h"
-#include "kit/CadastroPadrao.h"
-#include "kit/BancoTeste.h"
+#include "kit/JanelaPrincipalTeste.h"
 #include "model/Empresa.h"
 #include "ui/cadastro/FrameEmpregado.h"
 #include "ui/cadastro/TfrmEmpresas.h"
@@ -61,34 +60,8 @@ void Capturar(QWidget& w, const char* nome)
         p.save(QString::fromUtf8(pasta) + "/" + nome + ".png");
 }
 
-class JanelaPrincipal : public BancoTeste {
+class JanelaPrincipal : public JanelaPrincipalTeste {
 protected:
-    void SetUp() override
-    {
-        BancoTeste::SetUp();
-        cadastro = CriarCadastroPadrao(*sessao);
-        AbrirColeta(*sessao);
-        ctx.pasta = pasta;
-        ctx.sessao = std::move(sessao);
-        CarregarDataEdital(ctx);
-        CarregarDataPagamento(ctx);
-        mensagens = std::make_unique<TMensagens>(ctx.sessao.get(), ap);
-        tratador = std::make_unique<TTratadorExcecao>(pasta, ap, ctx.sessao.get());
-    }
-    void TearDown() override
-    {
-        janela.reset();
-        arvore.reset();
-        sessao = std::move(ctx.sessao);
-        BancoTeste::TearDown();
-    }
-    void Abrir(TDBUtils* sessaoArvore = nullptr)
-    {
-        arvore = std::make_unique<TArvore>(sessaoArvore ? *sessaoArvore : *ctx.sessao, ctx.DataPagamentoRecolhimento);
-        janela = std::make_unique<TfrmPrincipal>(ctx, *mensagens, *arvore, tratador.get());
-        janela->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
-    }
     TDBUtils& Sessao() { return *ctx.sessao; }
     int Empresa(int64_t inscricao) { return arvore->LocalizarEmpresa(inscricao); }
     int Vinculo(const VinculoTeste& v)
@@ -102,14 +75,6 @@ protected:
         EXPECT_NE(a, nullptr) << nome;
         return a;
     }
-
-    CadastroPadrao cadastro;
-    ContextoAplicacao ctx;
-    ApresentadorRoteiro ap;
-    std::unique_ptr<TMensagens> mensagens;
-    std::unique_ptr<TTratadorExcecao> tratador;
-    std::unique_ptr<TArvore> arvore;
-    std::unique_ptr<TfrmPrincipal> janela;
 };
 
 TEST_F(JanelaPrincipal, CadaAbaENivelMostraSeuFrameEHabilitaSeusComandos)
