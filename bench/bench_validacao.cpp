@@ -1,5 +1,6 @@
 // Validating a whole portfolio: N links of one worker each, spread over employers of 500 links,
-// one in ten failing a rule. Run with --benchmark_filter=Validacao; the time should grow linearly.
+// one in ten failing a rule (or every one, the case where the register is written for each link).
+// Run with --benchmark_filter=Validacao; the time should grow linearly.
 #include "calc/ValidacaoVinculo.h"
 
 #include "core/DBUtils.h"
@@ -54,14 +55,16 @@ struct Base {
     std::unique_ptr<TIbxUtils> sessao;
 };
 
-Base& BancoCom(int n)
+// `falhaACada`: every how many links one fails the CBO check.
+Base& BancoCom(int n, int falhaACada)
 {
-    static std::map<int, Base> bases;
-    auto it = bases.find(n);
+    static std::map<std::pair<int, int>, Base> bases;
+    auto it = bases.find({n, falhaACada});
     if (it != bases.end())
         return it->second;
     Base b;
-    b.pasta = std::filesystem::temp_directory_path() / ("drav-bench-validacao-" + std::to_string(n));
+    b.pasta = std::filesystem::temp_directory_path() /
+              ("drav-bench-validacao-" + std::to_string(n) + "-" + std::to_string(falhaACada));
     std::filesystem::remove_all(b.pasta);
     std::filesystem::create_directories(b.pasta);
     const auto arquivo = b.pasta / "DRAV.FDB";
@@ -89,7 +92,7 @@ Base& BancoCom(int n)
                       "NU_CATEGORIA, DT_ADMISSAO_VINCULO, CO_MOVIMENTACAO, DT_MOVIMENTACAO_VINCULO, CO_CBO, CO_SAQUE, "
                       "DT_OPCAO, NU_TIPO_INSO_TMDR, NU_INSCRICAO_TMDR, IC_AVISO_PREVIO, IC_REPOSICAO_VAGAS, "
                       "QT_HORAS_TRBS_SMNA, NU_BANCO_CONTA, NU_AGENCIA_CONTA, NU_CONTA_BANCARIA, IC_ESTADO_MOVIMENTO) "
-                      "VALUES (" + chave + ", 'I1', '2024-05-31', " + (i % 10 == 0 ? "'999999'" : "'000101'") +
+                      "VALUES (" + chave + ", 'I1', '2024-05-31', " + (i % falhaACada == 0 ? "'999999'" : "'000101'") +
                       ", '01', " + adm + ", 0, 0, '2', 'N', 44, 1, 1234, 987654, 1)");
         s.ExecutarSQL("INSERT INTO SFGTBG06_INFORMACAO_RESCISAO (NU_TIPO_INSO_EMPRA, NU_INSCRICAO, NU_PIS, "
                       "NU_CATEGORIA, DT_ADMISSAO_VINCULO, VR_REMUNERACAO_ANTERIOR_RSCSO, VR_REMUNERACAO_RESCISAO, "
@@ -97,27 +100,30 @@ Base& BancoCom(int n)
                       ", 2500, 2600.5, 3000, 'N', 'N')");
     }
     t.Confirmar();
-    return bases.emplace(n, std::move(b)).first->second;
+    return bases.emplace(std::make_pair(n, falhaACada), std::move(b)).first->second;
 }
 
-// range(1) = 1 records the findings (one committed register row per failing link), 0 only flags.
+// range(1) = 1 records the findings (one register row per failing link), 0 only flags; range(2)
+// says every how many links one fails.
 void BM_ValidacaoCarteira(benchmark::State& estado)
 {
     const int n = static_cast<int>(estado.range(0));
-    Base& b = BancoCom(n);
+    const int falhaACada = static_cast<int>(estado.range(2));
+    Base& b = BancoCom(n, falhaACada);
     for (auto _ : estado) {
         TValidacaoVinculo v(*b.sessao);
         v.Registrar = estado.range(1) != 0;
         const TRetValidaCadastro r = v.ValidarTodos();
-        if (v.VinculosExaminados() != n || static_cast<int>(v.Achados().size()) != (n + 9) / 10)
+        if (v.VinculosExaminados() != n || static_cast<int>(v.Achados().size()) != (n + falhaACada - 1) / falhaACada)
             estado.SkipWithError("resultado inesperado");
         benchmark::DoNotOptimize(r);
     }
     estado.SetItemsProcessed(estado.iterations() * n);
 }
 BENCHMARK(BM_ValidacaoCarteira)
-    ->ArgsProduct({{2500, 5000, 10000}, {1, 0}})
-    ->ArgNames({"vinculos", "registro"})
+    ->ArgsProduct({{2500, 5000, 10000}, {1, 0}, {10}})
+    ->Args({10000, 1, 1})
+    ->ArgNames({"vinculos", "registro", "falha_a_cada"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

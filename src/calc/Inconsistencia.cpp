@@ -190,7 +190,7 @@ int TInconsistencia::Registrar()
             "SELECT NU_MENSAGEM FROM SFGTBT13_MENSAGEM_SISTEMA WHERE NU_MENSAGEM = " + std::to_string(NumeroMensagem));
         if (existe->IsEmpty())
             return RegistroMensagemInexistente;
-        Sessao().ExecutarSQLIndependente(SqlInsercao());
+        Sessao().ExecutarSQLRegistro(SqlInsercao());
         return RegistroGravado;
     } catch (const EBancoDados& e) {
         // The run goes on and decides from its own flags; the reason stays for whoever reports it.
@@ -264,8 +264,8 @@ bool TInconsistencia::ExcluirPorArquivo()
 {
     ErroGravacao.clear();
     try {
-        Sessao().ExecutarSQLIndependente("DELETE FROM SFGTBG18_INCONSISTENCIA_ARQUIVO WHERE NU_ARQUIVO = " +
-                                          std::to_string(NumeroArquivo));
+        Sessao().ExecutarSQLRegistro("DELETE FROM SFGTBG18_INCONSISTENCIA_ARQUIVO WHERE NU_ARQUIVO = " +
+                                      std::to_string(NumeroArquivo));
         return true;
     } catch (const EBancoDados& e) {
         ErroGravacao = MensagemEmUmaLinha(e);

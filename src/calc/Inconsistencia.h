@@ -61,9 +61,11 @@ public:
 
 // The inconsistency register (SFGTBG18_INCONSISTENCIA_ARQUIVO): writes, deletes and lists rows.
 //
-// Every write and delete runs in a short transaction of its own, committed at once: the rows of
-// a load that is rolled back are exactly what the user needs to see, so they must survive the
-// rollback, and a rolled-back run must not bring back the previous run's rows either.
+// Every write and delete runs in the session's register transaction, apart from the caller's: the
+// rows of a load that is rolled back are exactly what the user needs to see, so they must survive
+// the rollback, and a rolled-back run must not bring back the previous run's rows either. The
+// session commits them in batches, and always before the caller's transaction ends and before any
+// message is shown (TDBUtils::ExecutarSQLRegistro).
 class TInconsistencia : public TNegocio, public TDadosInconsistencia, public IRegistroInconsistencias {
 public:
     explicit TInconsistencia(TDBUtils& sessao);

@@ -64,6 +64,12 @@ public:
         ++comandos_;
         return base_.ExecutarSQLIndependente(sql);
     }
+    int64_t ExecutarSQLRegistro(const std::string& sql) override
+    {
+        ++comandos_;
+        return base_.ExecutarSQLRegistro(sql);
+    }
+    void ConfirmarRegistro() override { base_.ConfirmarRegistro(); }
 
     int64_t Comandos() const { return comandos_; }
 

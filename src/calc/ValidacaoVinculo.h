@@ -52,7 +52,7 @@ public:
 // A run reads its links with their worker, employer and rescission rows in one query and the
 // balance complements and the worker's other links in one more each; the reference tables the
 // checks consult are read once per run. The flags of a run are written in one transaction (the
-// caller's when it holds one); register rows are committed one by one, as everywhere else.
+// caller's when it holds one); register rows go apart from it, committed in batches by the session.
 class TValidacaoVinculo : public IValidacaoVinculo {
 public:
     explicit TValidacaoVinculo(TDBUtils& sessao);

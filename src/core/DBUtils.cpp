@@ -17,6 +17,7 @@ void TDBUtils::Desconectar()
 {
     if (EmTransacao())
         Desfazer();
+    ConfirmarRegistro();
     FecharConexao();
     Conectado_ = false;
 }
@@ -49,6 +50,50 @@ void TDBUtils::RegistrarLog(const std::string& sql, const std::exception* erro)
     else
         f << "SUCESSO             ----------------------\n";
     f << "\n";
+}
+
+std::string ComporSql(const std::string& sql, const std::vector<std::string>& literais)
+{
+    std::string texto;
+    texto.reserve(sql.size() + 16 * literais.size());
+    std::size_t proximo = 0;
+    bool emTexto = false;
+    for (char c : sql) {
+        if (c == '\'')
+            emTexto = !emTexto;
+        if (c == '?' && !emTexto) {
+            if (proximo >= literais.size())
+                throw EBancoDados("Faltam valores para o comando: " + sql);
+            texto += literais[proximo++];
+        } else {
+            texto += c;
+        }
+    }
+    if (proximo != literais.size())
+        throw EBancoDados("Sobram valores para o comando: " + sql);
+    return texto;
+}
+
+int64_t TDBUtils::ExecutarComValores(const std::string& sql, const std::vector<std::string>& literais)
+{
+    return ExecutarSQL(ComporSql(sql, literais));
+}
+
+void TValoresColunas::Adicionar(std::string coluna, std::string literal)
+{
+    colunas_.push_back(std::move(coluna));
+    literais_.push_back(std::move(literal));
+}
+
+int64_t TValoresColunas::Inserir(TDBUtils& sessao, const std::string& tabela) const
+{
+    std::string colunas, marcadores;
+    for (const std::string& c : colunas_) {
+        colunas += (colunas.empty() ? "" : ", ") + c;
+        marcadores += marcadores.empty() ? "?" : ", ?";
+    }
+    return sessao.ExecutarComValores("INSERT INTO " + tabela + " (" + colunas + ") VALUES (" + marcadores + ")",
+                                     literais_);
 }
 
 TTransacao::TTransacao(TDBUtils& sessao) : sessao_(sessao), dona_(!sessao.EmTransacao()), aberta_(false)

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace drav {
 
@@ -35,6 +36,21 @@ public:
     // Runs one statement in a transaction of its own, committed at once, whatever the caller's
     // transaction does afterwards: the inconsistency register uses it so its rows survive rollbacks.
     virtual int64_t ExecutarSQLIndependente(const std::string& sql) = 0;
+    // The inconsistency register's writes: independent of the caller's transaction as above, but
+    // not committed one by one (a run with thousands of findings waited on the disk for each row).
+    // They go into one transaction of the register's own, which ConfirmarRegistro commits; the
+    // session also commits it before the caller's transaction ends either way, before a statement
+    // that names the register's table, every few hundred rows or about a second, and when it
+    // disconnects. Runs commit it at their end and before any question, so nothing the user is
+    // shown or asked about can still be lost.
+    virtual int64_t ExecutarSQLRegistro(const std::string& sql) { return ExecutarSQLIndependente(sql); }
+    virtual void ConfirmarRegistro() {}
+    // Runs a statement whose values are '?' markers, given apart as the literals the SqlLiterais
+    // helpers write ('quoted text', a number, NULL): the row stored is the one the statement with
+    // the literals written in would store. A session may prepare each such statement once and only
+    // bind the values on later runs, which is what jobs writing thousands of rows of one shape
+    // want; this default writes the literals into the text and runs it.
+    virtual int64_t ExecutarComValores(const std::string& sql, const std::vector<std::string>& literais);
 
     void Desconectar();
     void DefinirLogSQL(bool ligado) { LogSQL_ = ligado; }
@@ -59,6 +75,23 @@ private:
     std::filesystem::path pastaLog_;
     mutable std::mutex mutexJanela_;
     std::string janelaAtiva_;
+};
+
+// The statement with its '?' markers replaced by the literals, in order (markers inside quoted
+// texts of the statement itself are left alone). EBancoDados when the counts differ.
+std::string ComporSql(const std::string& sql, const std::vector<std::string>& literais);
+
+// One row to insert, column by column with its literal, run through ExecutarComValores: rows of
+// the same columns share one prepared statement.
+class TValoresColunas {
+public:
+    void Adicionar(std::string coluna, std::string literal);
+    int64_t Inserir(TDBUtils& sessao, const std::string& tabela) const;
+    const std::vector<std::string>& Literais() const { return literais_; }
+
+private:
+    std::vector<std::string> colunas_;
+    std::vector<std::string> literais_;
 };
 
 // Opens a transaction unless one is already open; rolls it back when the scope is left without

@@ -6,6 +6,8 @@
 #include <ibase.h>
 
 #include <atomic>
+#include <chrono>
+#include <exception>
 #include <cctype>
 #include <cerrno>
 #include <clocale>
@@ -114,11 +116,140 @@ struct Comando {
     }
 };
 
+// A literal of the SqlLiterais helpers as the value to bind: NULL, a quoted text (its quotes
+// undone) or a number as written. Anything else is not a value and never reaches the engine.
+bool ValorDoLiteral(const std::string& literal, std::string& valor)
+{
+    if (literal.size() == 4 && (literal[0] == 'N' || literal[0] == 'n') && (literal[1] == 'U' || literal[1] == 'u') &&
+        (literal[2] == 'L' || literal[2] == 'l') && (literal[3] == 'L' || literal[3] == 'l'))
+        return false;
+    if (literal.size() >= 2 && literal.front() == '\'' && literal.back() == '\'') {
+        valor.clear();
+        for (std::size_t i = 1; i + 1 < literal.size(); ++i) {
+            valor += literal[i];
+            if (literal[i] == '\'') {
+                if (i + 2 >= literal.size() || literal[i + 1] != '\'')
+                    throw EBancoDados("Valor mal formado para o comando: " + literal);
+                ++i;
+            }
+        }
+        return true;
+    }
+    // -12, 3.50, 1E20, 1.5E-7
+    std::size_t i = 0;
+    if (i < literal.size() && (literal[i] == '-' || literal[i] == '+'))
+        ++i;
+    const std::size_t inicio = i;
+    while (i < literal.size() && std::isdigit(static_cast<unsigned char>(literal[i])))
+        ++i;
+    bool ok = i > inicio;
+    if (ok && i < literal.size() && literal[i] == '.') {
+        ++i;
+        while (i < literal.size() && std::isdigit(static_cast<unsigned char>(literal[i])))
+            ++i;
+    }
+    if (ok && i < literal.size() && (literal[i] == 'E' || literal[i] == 'e')) {
+        ++i;
+        if (i < literal.size() && (literal[i] == '-' || literal[i] == '+'))
+            ++i;
+        const std::size_t expoente = i;
+        while (i < literal.size() && std::isdigit(static_cast<unsigned char>(literal[i])))
+            ++i;
+        ok = i > expoente;
+    }
+    if (!ok || i != literal.size())
+        throw EBancoDados("Valor mal formado para o comando: " + literal);
+    valor = literal;
+    return true;
+}
+
+// A statement prepared once, with the description of its markers.
+struct Preparado {
+    isc_stmt_handle handle = 0;
+    std::vector<char> memoria;
+    std::vector<bool> texto; // the marker stands for a text column: its character set is kept
+    ~Preparado()
+    {
+        if (handle) {
+            ISC_STATUS_ARRAY st;
+            isc_dsql_free_statement(st, &handle, DSQL_drop);
+        }
+    }
+    XSQLDA* Descricao() { return reinterpret_cast<XSQLDA*>(memoria.data()); }
+};
+
 } // namespace
 
 struct TIbxUtils::Impl {
     isc_db_handle db = 0;
     isc_tr_handle tr = 0;
+    // The inconsistency register's transaction, open while it holds rows not yet committed.
+    isc_tr_handle registro = 0;
+    int pendentes = 0;
+    std::chrono::steady_clock::time_point desde;
+    // Statements of ExecutarComValores, by text, prepared on this connection.
+    std::unordered_map<std::string, std::unique_ptr<Preparado>> preparados;
+
+    Preparado& Preparar(isc_tr_handle* tr, const std::string& sql)
+    {
+        if (auto it = preparados.find(sql); it != preparados.end())
+            return *it->second;
+        if (preparados.size() >= 64)
+            preparados.clear();
+        auto p = std::make_unique<Preparado>();
+        ISC_STATUS_ARRAY st;
+        if (isc_dsql_allocate_statement(st, &db, &p->handle))
+            Falhar(st);
+        if (isc_dsql_prepare(st, tr, &p->handle, 0, sql.c_str(), kDialeto, nullptr))
+            Falhar(st);
+        p->memoria.assign(XSQLDA_LENGTH(1), 0);
+        p->Descricao()->version = SQLDA_VERSION1;
+        p->Descricao()->sqln = 1;
+        if (isc_dsql_describe_bind(st, &p->handle, kDialeto, p->Descricao()))
+            Falhar(st);
+        if (p->Descricao()->sqld > p->Descricao()->sqln) {
+            const short n = p->Descricao()->sqld;
+            p->memoria.assign(XSQLDA_LENGTH(n), 0);
+            p->Descricao()->version = SQLDA_VERSION1;
+            p->Descricao()->sqln = n;
+            if (isc_dsql_describe_bind(st, &p->handle, kDialeto, p->Descricao()))
+                Falhar(st);
+        }
+        for (int i = 0; i < p->Descricao()->sqld; ++i) {
+            const short tipo = p->Descricao()->sqlvar[i].sqltype & ~1;
+            p->texto.push_back(tipo == SQL_TEXT || tipo == SQL_VARYING);
+        }
+        return *preparados.emplace(sql, std::move(p)).first->second;
+    }
+
+    // Every value goes as text: the engine converts it to the column's type exactly as it converts
+    // the literal written in a statement.
+    int64_t ExecutarPreparado(isc_tr_handle* tr, Preparado& p, const std::vector<std::string>& literais)
+    {
+        XSQLDA* da = p.Descricao();
+        if (static_cast<int>(literais.size()) != da->sqld)
+            throw EBancoDados("O comando espera " + std::to_string(da->sqld) + " valores e recebeu " +
+                              std::to_string(literais.size()));
+        std::vector<std::string> valores(literais.size());
+        std::vector<short> nulos(literais.size(), 0);
+        for (std::size_t i = 0; i < literais.size(); ++i) {
+            XSQLVAR& v = da->sqlvar[i];
+            const bool presente = ValorDoLiteral(literais[i], valores[i]);
+            nulos[i] = presente ? 0 : -1;
+            if (valores[i].size() > 32767)
+                throw EBancoDados("Valor longo demais para o comando");
+            v.sqltype = SQL_TEXT | 1;
+            if (!p.texto[i])
+                v.sqlsubtype = 0;
+            v.sqllen = static_cast<ISC_SHORT>(valores[i].size());
+            v.sqldata = valores[i].data();
+            v.sqlind = &nulos[i];
+        }
+        ISC_STATUS_ARRAY st;
+        if (isc_dsql_execute(st, tr, &p.handle, kDialeto, da))
+            Falhar(st);
+        return LinhasAfetadas(p.handle);
+    }
 
     void Iniciar(isc_tr_handle* h, bool semEspera)
     {
@@ -404,6 +535,16 @@ void TIbxUtils::Conectar()
 void TIbxUtils::FecharConexao()
 {
     cache_.clear();
+    d_->preparados.clear();
+    if (d_->registro) {
+        // Found rows are kept whatever happens to the caller's work; a commit that fails here has
+        // nobody left to tell (Desconectar commits them first and reports it).
+        ISC_STATUS_ARRAY st;
+        if (isc_commit_transaction(st, &d_->registro))
+            isc_rollback_transaction(st, &d_->registro);
+        d_->registro = 0;
+        d_->pendentes = 0;
+    }
     if (d_->tr) {
         ISC_STATUS_ARRAY st;
         isc_rollback_transaction(st, &d_->tr);
@@ -426,20 +567,48 @@ void TIbxUtils::IniciarTransacao()
     d_->Iniciar(&d_->tr, false);
 }
 
+void TIbxUtils::TerminarTransacao(bool confirmar)
+{
+    if (!confirmar)
+        cache_.clear(); // it may hold what the undone transaction wrote
+    if (d_->tr)
+        Impl::Terminar(&d_->tr, confirmar);
+}
+
 void TIbxUtils::Confirmar()
 {
-    if (d_->tr)
-        Impl::Terminar(&d_->tr, true);
+    ConfirmarRegistro();
+    TerminarTransacao(true);
 }
 
 void TIbxUtils::Desfazer()
 {
-    cache_.clear(); // it may hold what the undone transaction wrote
-    if (d_->tr)
-        Impl::Terminar(&d_->tr, false);
+    // The register's rows are committed before the rollback, which undoes the caller's work even
+    // when that commit failed.
+    std::exception_ptr falha;
+    try {
+        ConfirmarRegistro();
+    } catch (...) {
+        falha = std::current_exception();
+    }
+    TerminarTransacao(false);
+    if (falha)
+        std::rethrow_exception(falha);
+}
+
+void TIbxUtils::ConfirmarRegistro()
+{
+    if (!d_->registro)
+        return;
+    d_->pendentes = 0;
+    Impl::Terminar(&d_->registro, true);
 }
 
 namespace {
+
+// How many register rows, or how long, may wait for their commit.
+constexpr int kLinhasRegistroPorConfirmacao = 500;
+constexpr std::chrono::milliseconds kEsperaRegistro{1000};
 
 constexpr size_t kMaximoLinhasCache = 200;
 constexpr size_t kMaximoConsultasCache = 20000;
@@ -459,6 +628,29 @@ bool ContemSemCaixa(const std::string& texto, const char* parte)
     return false;
 }
 
+// The statement and its values as the SQL log shows them.
+std::string TextoComValores(const std::string& sql, const std::vector<std::string>& literais)
+{
+    std::string texto = sql + "\nValores (";
+    for (std::size_t i = 0; i < literais.size(); ++i)
+        texto += (i ? ", " : "") + literais[i];
+    return texto + ")";
+}
+
+// DDL, or a block that may run some.
+bool MudaEstrutura(const std::string& sql)
+{
+    size_t i = 0;
+    while (i < sql.size() && std::isspace(static_cast<unsigned char>(sql[i])))
+        ++i;
+    for (const char* inicio : {"INSERT", "UPDATE", "DELETE", "SELECT", "MERGE"}) {
+        const size_t n = std::strlen(inicio);
+        if (sql.size() - i >= n && ContemSemCaixa(sql.substr(i, n), inicio))
+            return false;
+    }
+    return true;
+}
+
 // A SELECT over reference tables only: nothing the program's own work changes, no clock.
 bool ConsultaDeReferencia(const std::string& sql)
 {
@@ -473,6 +665,16 @@ bool ConsultaDeReferencia(const std::string& sql)
 }
 
 } // namespace
+
+
+void TIbxUtils::ConfirmarRegistroAntes(const std::string& sql)
+{
+    // Rows left pending by a run that went on with other work are committed within about a second
+    // as well, so another desk sees them and a crash loses no more than that.
+    if (d_->registro &&
+        (ContemSemCaixa(sql, "SFGTBG18") || std::chrono::steady_clock::now() - d_->desde >= kEsperaRegistro))
+        ConfirmarRegistro();
+}
 
 std::unique_ptr<TResultado> TIbxUtils::DoCache(const std::string& sql) const
 {
@@ -511,6 +713,7 @@ std::unique_ptr<TResultado> TIbxUtils::AbrirConsulta(const std::string& sql)
                          nullptr);
         return r;
     }
+    ConfirmarRegistroAntes(sql);
     const bool estavaAtiva = EmTransacao();
     try {
         if (!estavaAtiva)
@@ -523,7 +726,7 @@ std::unique_ptr<TResultado> TIbxUtils::AbrirConsulta(const std::string& sql)
                              HoraParaTexto(fim - inicio),
                          nullptr);
         if (!estavaAtiva)
-            Confirmar();
+            TerminarTransacao(true);
         return r;
     } catch (const std::exception& e) {
         ultimoErro_ = e.what();
@@ -531,7 +734,7 @@ std::unique_ptr<TResultado> TIbxUtils::AbrirConsulta(const std::string& sql)
             RegistrarLog(sql, &e);
         if (!estavaAtiva && EmTransacao()) {
             try {
-                Desfazer();
+                TerminarTransacao(false);
             } catch (...) {
             }
         }
@@ -544,6 +747,10 @@ int64_t TIbxUtils::ExecutarSQL(const std::string& sql)
     if (!d_->db)
         throw EBancoDados("Banco de dados não conectado");
     InvalidarCache(sql);
+    ConfirmarRegistroAntes(sql);
+    // A change of the layout may invalidate what was prepared against the old one.
+    if (!d_->preparados.empty() && MudaEstrutura(sql))
+        d_->preparados.clear();
     const bool estavaAtiva = EmTransacao();
     try {
         if (!estavaAtiva)
@@ -552,12 +759,12 @@ int64_t TIbxUtils::ExecutarSQL(const std::string& sql)
         if (LogSQL_)
             RegistrarLog(sql, nullptr);
         if (!estavaAtiva)
-            Confirmar();
+            TerminarTransacao(true);
         return n;
     } catch (const std::exception& e) {
         if (!estavaAtiva && EmTransacao()) {
             try {
-                Desfazer();
+                TerminarTransacao(false);
             } catch (...) {
             }
         }
@@ -573,6 +780,7 @@ int64_t TIbxUtils::ExecutarSQLIndependente(const std::string& sql)
     if (!d_->db)
         throw EBancoDados("Banco de dados não conectado");
     InvalidarCache(sql);
+    ConfirmarRegistro(); // what was written before stays before
     isc_tr_handle tr = 0;
     try {
         // No waiting: a lock held by the caller's own transaction must fail, never hang this thread.
@@ -587,6 +795,67 @@ int64_t TIbxUtils::ExecutarSQLIndependente(const std::string& sql)
             ISC_STATUS_ARRAY st;
             isc_rollback_transaction(st, &tr);
         }
+        ultimoErro_ = e.what();
+        if (LogSQL_)
+            RegistrarLog(sql, &e);
+        throw;
+    }
+}
+
+int64_t TIbxUtils::ExecutarComValores(const std::string& sql, const std::vector<std::string>& literais)
+{
+    if (!d_->db)
+        throw EBancoDados("Banco de dados não conectado");
+    InvalidarCache(sql);
+    ConfirmarRegistroAntes(sql);
+    const bool estavaAtiva = EmTransacao();
+    try {
+        if (!estavaAtiva)
+            IniciarTransacao();
+        Preparado& p = d_->Preparar(&d_->tr, sql);
+        const int64_t n = d_->ExecutarPreparado(&d_->tr, p, literais);
+        if (LogSQL_)
+            RegistrarLog(TextoComValores(sql, literais), nullptr);
+        if (!estavaAtiva)
+            TerminarTransacao(true);
+        return n;
+    } catch (const std::exception& e) {
+        if (!estavaAtiva && EmTransacao()) {
+            try {
+                TerminarTransacao(false);
+            } catch (...) {
+            }
+        }
+        ultimoErro_ = e.what();
+        if (LogSQL_)
+            RegistrarLog(TextoComValores(sql, literais), &e);
+        throw;
+    }
+}
+
+int64_t TIbxUtils::ExecutarSQLRegistro(const std::string& sql)
+{
+    if (!d_->db)
+        throw EBancoDados("Banco de dados não conectado");
+    InvalidarCache(sql);
+    try {
+        if (!d_->registro) {
+            // No waiting, as for an independent statement: a lock held by the caller's own
+            // transaction must fail, never hang this thread.
+            d_->Iniciar(&d_->registro, true);
+            d_->pendentes = 0;
+            d_->desde = std::chrono::steady_clock::now();
+        }
+        // A statement that fails is undone alone; the rows before it stay pending.
+        const int64_t n = d_->Executar(&d_->registro, sql);
+        ++d_->pendentes;
+        if (LogSQL_)
+            RegistrarLog(sql, nullptr);
+        if (d_->pendentes >= kLinhasRegistroPorConfirmacao ||
+            std::chrono::steady_clock::now() - d_->desde >= kEsperaRegistro)
+            ConfirmarRegistro();
+        return n;
+    } catch (const std::exception& e) {
         ultimoErro_ = e.what();
         if (LogSQL_)
             RegistrarLog(sql, &e);

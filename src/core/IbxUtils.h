@@ -22,6 +22,10 @@ public:
     std::unique_ptr<TResultado> AbrirConsulta(const std::string& sql) override;
     int64_t ExecutarSQL(const std::string& sql) override;
     int64_t ExecutarSQLIndependente(const std::string& sql) override;
+    int64_t ExecutarSQLRegistro(const std::string& sql) override;
+    void ConfirmarRegistro() override;
+    // Each distinct statement is prepared once per connection and kept; a run only binds values.
+    int64_t ExecutarComValores(const std::string& sql, const std::vector<std::string>& literais) override;
 
     // Creates an empty database file (Windows-1252 default character set, dialect 3). It starts
     // with forced writes off, so loading the layout is quick; turn them on once it is filled.
@@ -43,6 +47,11 @@ private:
     std::unique_ptr<TResultado> DoCache(const std::string& sql) const;
     void GuardarNoCache(const std::string& sql, const TResultado& r);
     void InvalidarCache(const std::string& sql);
+    // Commits the register's pending rows before a statement that reads or changes its table: the
+    // caller sees them, and never waits on a lock its own session holds.
+    void ConfirmarRegistroAntes(const std::string& sql);
+    // The commit of the caller's own transaction, without the register.
+    void TerminarTransacao(bool confirmar);
 
     struct Impl;
     Impl* d_;

@@ -132,7 +132,12 @@ int TMensagens::MensagemParametros(const std::string& codigo, TipoMensagem tipo,
                                    const std::vector<std::string>& argumentos, int botaoPadrao,
                                    const std::string& textoDireto, int contextoAjuda)
 {
-    return apresentador_.Mostrar(Montar(codigo, tipo, botoes, argumentos, botaoPadrao, textoDireto, contextoAjuda));
+    DialogoMensagem d = Montar(codigo, tipo, botoes, argumentos, botaoPadrao, textoDireto, contextoAjuda);
+    // What a run found is committed before the user reads about it or answers: the program may
+    // be closed at the question.
+    if (sessao_)
+        sessao_->ConfirmarRegistro();
+    return apresentador_.Mostrar(d);
 }
 
 int TMensagens::Mensagem(const std::string& codigo, TipoMensagem tipo, int botoes, int botaoPadrao,

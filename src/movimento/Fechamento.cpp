@@ -1,9 +1,11 @@
 #include "movimento/Fechamento.h"
 
+#include "core/DBUtils.h"
 #include "core/Mensagens.h"
 #include "files/rescisorio/Rescisorio.h"
 #include "model/Responsavel.h"
 #include "movimento/Arvore.h"
+#include "movimento/LoteVinculos.h"
 #include "movimento/Participacao.h"
 
 namespace drav {
@@ -42,13 +44,34 @@ bool TFechamento::Preparar()
     }
     participacao_.ExcluirInconsistencias(kInconsistenciasFechamento);
     bool falhou = false;
-    for (int i = 0; i < arvore_.TotalNos(); ++i) {
-        const TRecArvore e = arvore_.Registro(i);
-        if (!e.EhVinculo() || e.Estado != 1)
-            continue;
-        if (!participacao_.RevalidarMarcado(e.TipoInscricao, e.Inscricao, e.Pis, e.Categoria, e.DataAdmissao,
-                                            "FECHAMENTO", &responsavel))
-            falhou = true;
+    // One transaction for the whole revalidation, not one per statement, and what the checks read
+    // of every marked link in a few statements. Unmarking a failed link is committed with the rest;
+    // if anything breaks halfway nothing is unmarked and the register shows what the database holds.
+    TDBUtils& sessao = arvore_.Sessao();
+    TTransacao transacao(sessao);
+    try {
+        TLoteVinculos lote(sessao);
+        lote.CarregarMarcados();
+        participacao_.UsarLote(&lote);
+        for (int i = 0; i < arvore_.TotalNos(); ++i) {
+            const TRecArvore e = arvore_.Registro(i);
+            if (!e.EhVinculo() || e.Estado != 1)
+                continue;
+            if (!participacao_.RevalidarMarcado(e.TipoInscricao, e.Inscricao, e.Pis, e.Categoria, e.DataAdmissao,
+                                                "FECHAMENTO", &responsavel))
+                falhou = true;
+        }
+        participacao_.UsarLote(nullptr);
+        transacao.Confirmar();
+    } catch (...) {
+        participacao_.UsarLote(nullptr);
+        try {
+            transacao.Desfazer();
+            arvore_.RelerEstados();
+        } catch (const std::exception&) {
+            // The first failure is the one to report.
+        }
+        throw;
     }
     if (falhou) {
         mensagens_.Mensagem("FE0368", mtError, Botoes::OK);

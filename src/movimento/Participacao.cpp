@@ -11,6 +11,7 @@
 #include "core/Utilitarios.h"
 #include "core/Verificacoes.h"
 #include "movimento/Arvore.h"
+#include "movimento/LoteVinculos.h"
 #include "model/ChaveVinculo.h"
 #include "model/Empresa.h"
 #include "model/InformacaoRescisao.h"
@@ -40,11 +41,19 @@ public:
         : s_(s), filtro_(SqlChaveVinculo("", e.TipoInscricao, e.Inscricao, e.Pis, e.Categoria, e.DataAdmissao))
     {
     }
-    TContasDoVinculo(TDBUtils& s, const TVinculo& v) : s_(s), filtro_(v.FiltroChave()) {}
+    TContasDoVinculo(TDBUtils& s, const TVinculo& v, const TLoteVinculos* lote)
+        : s_(s), filtro_(v.FiltroChave()),
+          lote_(lote && lote->Contem(v.TipoInscricao, v.Inscricao, v.Pis, v.Categoria, v.DataAdmissao) ? lote : nullptr),
+          tipo_(v.TipoInscricao), inscricao_(v.Inscricao), pis_(v.Pis), categoria_(v.Categoria),
+          admissao_(v.DataAdmissao)
+    {
+    }
 
     // Recording date of the bank's balance file of the link's first account; NullDate without one.
     bool Existem(TDateTime& gravacao) const
     {
+        if (lote_)
+            return lote_->PrimeiraConta(tipo_, inscricao_, pis_, categoria_, admissao_, gravacao);
         auto r = s_.AbrirConsulta("SELECT DT_GRAVACAO_ARQUIVO FROM SFGTBG10_CONTA_EMPREGADO_FGTS WHERE " + filtro_ +
                                   " AND NU_SITUACAO_CONTA_EMPREGADO IN (0, 1, 2, 3) ORDER BY NU_EMPREGADO_QUELD");
         if (r->IsEmpty())
@@ -69,6 +78,12 @@ public:
 private:
     TDBUtils& s_;
     std::string filtro_;
+    // The batch that read this link's accounts, when there is one.
+    const TLoteVinculos* lote_ = nullptr;
+    int tipo_ = 0;
+    int64_t inscricao_ = 0, pis_ = 0;
+    int categoria_ = 0;
+    TDateTime admissao_ = NullDate;
 };
 
 std::unique_ptr<TVinculo> CarregarVinculo(TDBUtils& s, const TRecArvore& e)
@@ -239,7 +254,7 @@ bool TParticipacao::ValidarParticipacao(int modo, TVinculo& v, const std::string
     if (v.DataAdmissao != NullDate && dia < SomenteData(v.DataAdmissao) && falha("0141"))
         return false;
     if (!(r.VrDissidio > 0) && MaiusculasAscii(Aparar(v.Movimentacao)) != "I3" && OrigemContasOuNenhuma(r)) {
-        const TContasDoVinculo contas(Sessao(), v);
+        const TContasDoVinculo contas(Sessao(), v, lote_);
         TDateTime gravacao = NullDate;
         if (contas.Existem(gravacao) && gravacao != NullDate &&
             std::fabs(std::trunc(dia - SomenteData(gravacao))) > 15 && falha("0142"))
@@ -258,10 +273,15 @@ bool TParticipacao::ValidarParticipacao(int modo, TVinculo& v, const std::string
 bool TParticipacao::RevalidarMarcado(int tipoInscricao, int64_t inscricao, int64_t pis, int categoria,
                                      TDateTime admissao, const std::string& origem, const TResponsavel* responsavel)
 {
-    TVinculo vinculo(Sessao());
-    if (!vinculo.BuscarVinculo(tipoInscricao, categoria, admissao, pis, inscricao))
-        throw ENegocio("Vínculo do PIS " + std::to_string(pis) + " não encontrado na base de dados.");
-    if (ValidarParticipacao(ValidacaoRegistrar, vinculo, origem, responsavel))
+    // From the batch when one read the link, else with its own statements.
+    std::unique_ptr<TVinculo> vinculo =
+        lote_ ? lote_->Vinculo(tipoInscricao, inscricao, pis, categoria, admissao) : nullptr;
+    if (!vinculo) {
+        vinculo = std::make_unique<TVinculo>(Sessao());
+        if (!vinculo->BuscarVinculo(tipoInscricao, categoria, admissao, pis, inscricao))
+            throw ENegocio("Vínculo do PIS " + std::to_string(pis) + " não encontrado na base de dados.");
+    }
+    if (ValidarParticipacao(ValidacaoRegistrar, *vinculo, origem, responsavel))
         return true;
     DesmarcarChave(tipoInscricao, inscricao, pis, categoria, admissao);
     return false;

@@ -11,6 +11,7 @@ namespace drav {
 
 class TArvore;
 class TDBUtils;
+class TLoteVinculos;
 class TResponsavel;
 class TVinculo;
 
@@ -124,6 +125,9 @@ public:
     bool MarcarTodos(bool incluirSituacao3);
     // Deletes the rows of one kind of run from the inconsistency register.
     void ExcluirInconsistencias(int numeroArquivo);
+    // Rows read in bulk for the links about to be validated; the checks read a link's accounts
+    // from there when it holds them. Null (the default) queries per link.
+    void UsarLote(const TLoteVinculos* lote) { lote_ = lote; }
 
     // "O item selecionado não pode ser modificado." for a closed or processed node.
     static const char* const kTextoNaoModificavel;
@@ -141,6 +145,7 @@ private:
     TMensagens& mensagens_;
     std::unique_ptr<IValidacaoCadastros> validacaoPropria_;
     std::unique_ptr<IComplementosSaldo> complementosProprios_;
+    const TLoteVinculos* lote_ = nullptr;
 };
 
 // Opening or re-dating the collection with its payment date.

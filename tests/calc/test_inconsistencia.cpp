@@ -5,12 +5,16 @@
 #include "core/Datas.h"
 #include "core/Excecoes.h"
 #include "core/Formatacao.h"
+#include "core/IbxUtils.h"
+#include "core/Mensagens.h"
 #include "core/Resultado.h"
 #include "kit/BancoTeste.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace drav {
 namespace {
@@ -170,6 +174,48 @@ TEST_F(InconsistenciaTeste, LinhasSobrevivemAoDesfazerDoChamador)
     EXPECT_EQ(Contar("NU_ARQUIVO = 1 AND NU_MENSAGEM = 151"), 1);
     EXPECT_EQ(Contar("NU_ARQUIVO = 3 AND NU_MENSAGEM = 475"), 1);
     EXPECT_EQ(Contar("NU_ARQUIVO = 3 AND NU_MENSAGEM = 372"), 0) << "the delete was not undone either";
+}
+
+// The register's rows are not committed one by one, but none is ever left behind: whatever a run
+// recorded is committed before it asks the user anything and when its transaction is undone, so
+// another desk (or the listing after a crash) reads it.
+TEST_F(InconsistenciaTeste, LinhasConfirmadasAntesDaPerguntaEAoDesfazer)
+{
+    TIbxUtils outra;
+    outra.DatabaseName = sessao->DatabaseName;
+    outra.User = kUsuarioBanco;
+    outra.Password = kSenhaBanco;
+    outra.Conectar();
+    auto vistasPelaOutra = [&outra] {
+        return outra.AbrirConsulta("SELECT COUNT(*) FROM SFGTBG18_INCONSISTENCIA_ARQUIVO")->Field(0).AsInteger();
+    };
+    class Contador : public IApresentador {
+    public:
+        std::function<int()> contar;
+        std::vector<int> vistas;
+        int Mostrar(const DialogoMensagem&) override
+        {
+            vistas.push_back(contar());
+            return mrYes;
+        }
+        void MostrarErroSistema(const std::string&, const std::string&) override {}
+    } apresentador;
+    apresentador.contar = vistasPelaOutra;
+    TMensagens mensagens(sessao.get(), apresentador);
+
+    TInconsistencia i(*sessao);
+    {
+        TTransacao t(*sessao);
+        for (int n = 0; n < 3; ++n)
+            ASSERT_EQ(RegistrarFolha(i, 151), RegistroGravado) << i.ErroGravacao;
+        mensagens.Mensagem("0404", mtConfirmation, Botoes::SimNao);
+        for (int n = 0; n < 2; ++n)
+            ASSERT_EQ(RegistrarFolha(i, 151), RegistroGravado) << i.ErroGravacao;
+        t.Desfazer();
+    }
+    ASSERT_EQ(apresentador.vistas.size(), 1u);
+    EXPECT_EQ(apresentador.vistas[0], 3);
+    EXPECT_EQ(vistasPelaOutra(), 5);
 }
 
 TEST_F(InconsistenciaTeste, ExcluirApagaSoOProprioNumero)

@@ -165,6 +165,71 @@ TEST_F(SessaoTeste, TransacaoIndependenteFalhaEmVezDeEsperarPelaDoChamador)
     EXPECT_THROW(sessao->ExecutarSQLIndependente("UPDATE T_ITEM SET NOME = 'B' WHERE ID = 1"), EBancoDados);
 }
 
+// A row written with its values bound is the row the statement with the literals written in
+// stores: quoted texts (quotes doubled), NULL in any spelling, numbers, dates and moments.
+TEST_F(SessaoTeste, ValoresLigadosGravamOMesmoQueOsLiterais)
+{
+    const std::vector<std::vector<std::string>> casos = {
+        {"'Ação d''água'", "0.29", "1.123456789", "'2024-02-29'", "'2024-02-29 13:45:10'", "'AB'"},
+        {"NULL", "Null", "null", "NULL", "NULL", "NULL"},
+        {"'x'", "-12.5", "1E-7", "'1899-12-30'", "'2026-12-14 00:00:00'", "'A'"},
+        {"'  espaços  '", "123456789012.34", "0", "'0001-01-01'", "'9999-12-31 23:59:59'", "''''"},
+    };
+    int id = 0;
+    for (const auto& valores : casos) {
+        std::string lista;
+        for (const std::string& v : valores)
+            lista += ", " + v;
+        sessao->ExecutarSQL("INSERT INTO T_ITEM VALUES (" + std::to_string(++id) + lista + ")");
+        std::vector<std::string> ligados = {std::to_string(1000 + id)};
+        ligados.insert(ligados.end(), valores.begin(), valores.end());
+        EXPECT_EQ(sessao->ExecutarComValores("INSERT INTO T_ITEM VALUES (?, ?, ?, ?, ?, ?, ?)", ligados), 1);
+    }
+    auto r = sessao->AbrirConsulta("SELECT A.ID, A.NOME, A.VALOR, A.FATOR, A.DIA, A.MOMENTO, A.SIGLA, B.NOME, "
+                                   "B.VALOR, B.FATOR, B.DIA, B.MOMENTO, B.SIGLA FROM T_ITEM A JOIN T_ITEM B "
+                                   "ON B.ID = A.ID + 1000 ORDER BY A.ID");
+    ASSERT_EQ(r->RecordCount(), static_cast<int>(casos.size()));
+    for (r->First(); !r->Eof(); r->Next())
+        for (int c = 1; c <= 6; ++c) {
+            EXPECT_EQ(r->Field(c).IsNull(), r->Field(c + 6).IsNull()) << "linha " << r->Field(0).AsInteger();
+            EXPECT_EQ(r->Field(c).AsString(), r->Field(c + 6).AsString()) << "linha " << r->Field(0).AsInteger();
+        }
+}
+
+TEST_F(SessaoTeste, ValoresLigadosSoAceitamLiterais)
+{
+    for (const char* v : {"1; DELETE FROM T_ITEM", "'aberto", "'a'b'", "ID", "1 + 1", ""})
+        EXPECT_THROW(sessao->ExecutarComValores("INSERT INTO T_ITEM (ID, NOME) VALUES (1, ?)", {v}), EBancoDados) << v;
+    EXPECT_THROW(sessao->ExecutarComValores("INSERT INTO T_ITEM (ID, NOME) VALUES (?, ?)", {"1"}), EBancoDados);
+    EXPECT_EQ(Contar(), 0);
+    EXPECT_FALSE(sessao->EmTransacao());
+}
+
+// The prepared statement belongs to the connection: it is prepared again after a reconnection and
+// after the table it writes was rebuilt.
+TEST_F(SessaoTeste, ValoresLigadosDepoisDeReconectarEDeMudarATabela)
+{
+    const std::string inserir = "INSERT INTO T_ITEM (ID, NOME) VALUES (?, ?)";
+    EXPECT_EQ(sessao->ExecutarComValores(inserir, {"1", "'um'"}), 1);
+    sessao->Desconectar();
+    sessao->Conectar();
+    EXPECT_EQ(sessao->ExecutarComValores(inserir, {"2", "'dois'"}), 1);
+    sessao->ExecutarSQL("DROP TABLE T_ITEM");
+    sessao->ExecutarSQL("CREATE TABLE T_ITEM (NOME VARCHAR(20), ID INTEGER NOT NULL PRIMARY KEY)");
+    EXPECT_EQ(sessao->ExecutarComValores(inserir, {"3", "'tres'"}), 1);
+    EXPECT_EQ(sessao->AbrirConsulta("SELECT NOME FROM T_ITEM WHERE ID = 3")->Field(0).AsString(), "tres");
+}
+
+// In the SQL log a bound statement shows its values.
+TEST_F(SessaoTeste, LogSqlMostraOsValoresLigados)
+{
+    sessao->DefinirLogSQL(true);
+    sessao->ExecutarComValores("INSERT INTO T_ITEM (ID, NOME) VALUES (?, ?)", {"7", "'sete'"});
+    const std::string log = LerLog();
+    EXPECT_NE(log.find("INSERT INTO T_ITEM (ID, NOME) VALUES (?, ?)\nValores (7, 'sete')\nSUCESSO"), std::string::npos)
+        << log;
+}
+
 TEST_F(SessaoTeste, CursorDoObjetoDeNegocio)
 {
     TItem item(*sessao);

@@ -51,6 +51,12 @@ public:
         Conferir(sql);
         return real_.ExecutarSQLIndependente(sql);
     }
+    int64_t ExecutarSQLRegistro(const std::string& sql) override
+    {
+        Conferir(sql);
+        return real_.ExecutarSQLRegistro(sql);
+    }
+    void ConfirmarRegistro() override { real_.ConfirmarRegistro(); }
 
 protected:
     void FecharConexao() override {}

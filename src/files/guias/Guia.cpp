@@ -548,9 +548,15 @@ bool TGuiaTrabalhador::GravarGuia()
             cv.emplace_back(c.Coluna, ValorGuia(r.*c.Campo));
         for (const ColunaValor& c : kParcelas)
             cv.emplace_back(c.Coluna, ValorGuia(r.*c.Campo));
-        const std::string sql = existe ? Alterar("SFGTBG09_GUIA_INDIVIDUAL", cv, chave)
-                                       : Inserir("SFGTBG09_GUIA_INDIVIDUAL", cv);
-        Sessao().ExecutarSQL(sql);
+        if (existe) {
+            Sessao().ExecutarSQL(Alterar("SFGTBG09_GUIA_INDIVIDUAL", cv, chave));
+        } else {
+            // A closing inserts one row per link, all of one shape: prepared once.
+            TValoresColunas novo;
+            for (auto& [coluna, valor] : cv)
+                novo.Adicionar(coluna, valor);
+            novo.Inserir(Sessao(), "SFGTBG09_GUIA_INDIVIDUAL");
+        }
         return true;
     } catch (const EDrav&) {
         return false;

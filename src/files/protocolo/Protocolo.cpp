@@ -180,9 +180,9 @@ void TProtocolo::ListarPorTipo(const std::vector<int>& tipos)
 bool TProtocolo::GravarLinha(const std::string& identificador, int numeroLinha, const std::string& linha)
 {
     try {
-        Sessao().ExecutarSQL("INSERT INTO SFGTBG14_OCORRENCIA_GUIA (NU_IDENTIFICADOR_ARQUIVO, NU_LINHA, "
-                             "DE_LINHA_ARQUIVO) VALUES (" + SqlTexto(identificador) + ", " +
-                             std::to_string(numeroLinha) + ", " + SqlTexto(linha) + ")");
+        Sessao().ExecutarComValores("INSERT INTO SFGTBG14_OCORRENCIA_GUIA (NU_IDENTIFICADOR_ARQUIVO, NU_LINHA, "
+                                    "DE_LINHA_ARQUIVO) VALUES (?, ?, ?)",
+                                    {SqlTexto(identificador), std::to_string(numeroLinha), SqlTexto(linha)});
         return true;
     } catch (const EBancoDados&) {
         return false;
@@ -221,27 +221,21 @@ bool TProtocolo::IncluirEnvioEmpresa(const std::string& identificador, int tipoI
                                      const std::string& codigoBarras, double valorTotal,
                                      const std::string& razaoSocial, const std::string& inscricao)
 {
-    std::string colunas = "NU_IDENTIFICADOR_ARQUIVO, NU_TIPO_INSCRICAO_ENVIO, NU_INSCRICAO_ENVIO";
-    std::string valores = SqlTexto(identificador) + ", " + SqlTexto(std::to_string(tipoInscricao)) + ", " +
-                          SqlTexto(inscricao);
-    if (!razaoSocial.empty()) {
-        colunas += ", NO_RAZAO_SOCIAL";
-        valores += ", " + SqlTexto(razaoSocial);
-    }
-    if (valorTotal != 0) {
-        colunas += ", VR_TOTAL_RECOLHIDO";
-        valores += ", " + ValorCentavos(valorTotal);
-    }
-    if (!codigoBarras.empty()) {
-        colunas += ", CO_BARRAS_ENVIO_EMPRESA";
-        valores += ", " + SqlTexto(codigoBarras);
-    }
-    if (DataInformada(dataRecolhimento)) {
-        colunas += ", DT_RECOLHIMENTO_ENVIO_EMPRESA";
-        valores += ", " + SqlData(dataRecolhimento, true);
-    }
+    // Columns without a value are left out (their default or NULL), as the rows always had them.
+    TValoresColunas cv;
+    cv.Adicionar("NU_IDENTIFICADOR_ARQUIVO", SqlTexto(identificador));
+    cv.Adicionar("NU_TIPO_INSCRICAO_ENVIO", SqlTexto(std::to_string(tipoInscricao)));
+    cv.Adicionar("NU_INSCRICAO_ENVIO", SqlTexto(inscricao));
+    if (!razaoSocial.empty())
+        cv.Adicionar("NO_RAZAO_SOCIAL", SqlTexto(razaoSocial));
+    if (valorTotal != 0)
+        cv.Adicionar("VR_TOTAL_RECOLHIDO", ValorCentavos(valorTotal));
+    if (!codigoBarras.empty())
+        cv.Adicionar("CO_BARRAS_ENVIO_EMPRESA", SqlTexto(codigoBarras));
+    if (DataInformada(dataRecolhimento))
+        cv.Adicionar("DT_RECOLHIMENTO_ENVIO_EMPRESA", SqlData(dataRecolhimento, true));
     try {
-        Sessao().ExecutarSQL("INSERT INTO SFGTBG15_ENVIO_EMPRESA (" + colunas + ") VALUES (" + valores + ")");
+        cv.Inserir(Sessao(), "SFGTBG15_ENVIO_EMPRESA");
         return true;
     } catch (const EBancoDados&) {
         return false;
@@ -281,29 +275,23 @@ bool TProtocolo::IncluirEnvioEmpregado(const std::string& identificador, int tip
                                        const std::string& nomeEmpregado, const std::string& pis,
                                        const std::string& inscricao, int categoria, TDateTime dataAdmissao)
 {
-    std::string colunas = "NU_IDENTIFICADOR_ARQUIVO, NU_TIPO_INSCRICAO_ENVIO, NU_INSCRICAO_ENVIO, NU_PIS_ENVIO, "
-                          "NU_CATEGORIA_ENVIO, DT_ADMISSAO_ENVIO";
-    std::string valores = SqlTexto(identificador) + ", " + SqlTexto(std::to_string(tipoInscricao)) + ", " +
-                          SqlTexto(inscricao) + ", " + SqlTexto(pis) + ", " + std::to_string(categoria) +
-                          ", " + SqlData(dataAdmissao, true);
-    if (!nomeEmpregado.empty()) {
-        colunas += ", NO_EMPREGADO";
-        valores += ", " + SqlTexto(nomeEmpregado);
-    }
-    if (valorTotal != 0) {
-        colunas += ", VR_TOTAL_RECOLHIDO";
-        valores += ", " + ValorCentavos(valorTotal);
-    }
-    if (!codigoMovimentacao.empty()) {
-        colunas += ", CO_MOVIMENTACAO";
-        valores += ", " + SqlTexto(codigoMovimentacao);
-    }
-    if (DataInformada(dataMovimentacao)) {
-        colunas += ", DT_MOVIMENTACAO";
-        valores += ", " + SqlData(dataMovimentacao, true);
-    }
+    TValoresColunas cv;
+    cv.Adicionar("NU_IDENTIFICADOR_ARQUIVO", SqlTexto(identificador));
+    cv.Adicionar("NU_TIPO_INSCRICAO_ENVIO", SqlTexto(std::to_string(tipoInscricao)));
+    cv.Adicionar("NU_INSCRICAO_ENVIO", SqlTexto(inscricao));
+    cv.Adicionar("NU_PIS_ENVIO", SqlTexto(pis));
+    cv.Adicionar("NU_CATEGORIA_ENVIO", std::to_string(categoria));
+    cv.Adicionar("DT_ADMISSAO_ENVIO", SqlData(dataAdmissao, true));
+    if (!nomeEmpregado.empty())
+        cv.Adicionar("NO_EMPREGADO", SqlTexto(nomeEmpregado));
+    if (valorTotal != 0)
+        cv.Adicionar("VR_TOTAL_RECOLHIDO", ValorCentavos(valorTotal));
+    if (!codigoMovimentacao.empty())
+        cv.Adicionar("CO_MOVIMENTACAO", SqlTexto(codigoMovimentacao));
+    if (DataInformada(dataMovimentacao))
+        cv.Adicionar("DT_MOVIMENTACAO", SqlData(dataMovimentacao, true));
     try {
-        Sessao().ExecutarSQL("INSERT INTO SFGTBG16_ENVIO_EMPREGADO (" + colunas + ") VALUES (" + valores + ")");
+        cv.Inserir(Sessao(), "SFGTBG16_ENVIO_EMPREGADO");
         return true;
     } catch (const EBancoDados&) {
         return false;
