@@ -3,9 +3,11 @@
 #include "movimento/Fechamento.h"
 
 #include "core/DBUtils.h"
+#include "core/Excecoes.h"
 #include "files/envelope/Selo.h"
 #include "kit/BancoTeste.h"
 #include "kit/CadastroPadrao.h"
+#include "kit/SessaoFalha.h"
 #include "movimento/Arvore.h"
 #include "movimento/Participacao.h"
 
@@ -139,6 +141,36 @@ TEST_F(Fechamento, FalhaNoTrabalhoDeixaOsVinculosMarcados)
     DefinirCarregadorBibliotecaSelo({});
     EXPECT_EQ(arvore->Registro(Vinculo(cadastro.a[1])).Estado, 1);
     EXPECT_EQ(arvore->DataPagamento(), DataPagamentoTeste());
+    EXPECT_FALSE(fs::exists(envelope));
+}
+
+// The revalidation is one unit: when the database gives way while failed links are being unmarked,
+// every link stays marked (in the database and in the tree), the findings recorded so far stay in
+// the register, and the failure is reported.
+TEST_F(Fechamento, FalhaNaRevalidacaoNaoDesmarcaNenhumVinculo)
+{
+    for (const VinculoTeste* v : {&cadastro.a[0], &cadastro.a[1]})
+        sessao->ExecutarSQL("UPDATE SFGTBG04_VINCULO_EMPREGATICIO SET IC_ESTADO_MOVIMENTO = 1, "
+                            "DT_MOVIMENTACAO_VINCULO = '2027-03-01' WHERE " + ChaveSql(*v));
+    TSessaoFalha falha(*sessao);
+    falha.FalharEm("UPDATE SFGTBG04_VINCULO_EMPREGATICIO SET IC_ESTADO_MOVIMENTO = 0", 2);
+    TArvore arvoreFalha(falha, pagamento);
+    ASSERT_TRUE(arvoreFalha.RecarregarArvore());
+    TMensagens mensagensFalha(&falha, apresentador);
+    TParticipacao partFalha(arvoreFalha, mensagensFalha);
+    partFalha.UsarModulosInstalados(edital);
+    TProgressoNulo progresso;
+    bool parou = false;
+    EXPECT_THROW(drav::Fechar(arvoreFalha, partFalha, mensagensFalha, envelope, progresso, parou), EBancoDados);
+    ASSERT_TRUE(falha.Falhou());
+    for (const VinculoTeste* v : {&cadastro.a[0], &cadastro.a[1]}) {
+        EXPECT_EQ(EstadoGravado(*sessao, *v), 1);
+        EXPECT_EQ(arvoreFalha.Registro(arvoreFalha.LocalizarVinculo(v->tipo, v->categoria, NoVinculo, v->admissao,
+                                                                    v->pis, v->inscricao))
+                      .Estado,
+                  1);
+    }
+    EXPECT_EQ(ContarLinhas(*sessao, "SFGTBG18_INCONSISTENCIA_ARQUIVO"), 2);
     EXPECT_FALSE(fs::exists(envelope));
 }
 
