@@ -7,6 +7,8 @@
 #include "core/Formatacao.h"
 #include "core/Mensagens.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QTableWidget>
 
 namespace drav {
@@ -22,7 +24,8 @@ QTableWidgetItem* Celula(const std::string& texto, bool direita)
     return i;
 }
 
-} // namespace
+// The field of a complement screen a refused addition points at.
+enum class CampoComplemento { Nenhum, Mes, Ano, Remuneracao };
 
 CampoComplemento CampoDaFalha(const std::string& codigo)
 {
@@ -34,6 +37,8 @@ CampoComplemento CampoDaFalha(const std::string& codigo)
         return CampoComplemento::Remuneracao;
     return CampoComplemento::Nenhum;
 }
+
+} // namespace
 
 TEdicaoComplementos::TEdicaoComplementos(TDBUtils& sessao, TMensagens& mensagens, const TChaveComplemento& chave)
     : sessao_(sessao), mensagens_(mensagens), chave_(chave)
@@ -118,6 +123,20 @@ bool TEdicaoComplementos::Excluir(int tipo, const std::string& competencia) cons
     }
     mensagens_.Mensagem(Prefixo(tipo) + "0068", mtInformation, Botoes::OK);
     return true;
+}
+
+bool TEdicaoComplementos::IncluirDosCampos(int tipo, QComboBox* mes, QComboBox* ano, QLineEdit* remuneracao,
+                                           const ITabelasIndices& tabelas, TDateTime edital, TDateTime pagamento) const
+{
+    const std::string falha = Incluir(tipo, mes->currentText().toStdString(), ano->currentText().toStdString(),
+                                      StrToValor(remuneracao->text().toStdString()), tabelas, edital, pagamento);
+    switch (CampoDaFalha(falha)) {
+    case CampoComplemento::Mes: mes->setFocus(); break;
+    case CampoComplemento::Ano: ano->setFocus(); break;
+    case CampoComplemento::Remuneracao: remuneracao->setFocus(); break;
+    case CampoComplemento::Nenhum: break;
+    }
+    return falha.empty();
 }
 
 } // namespace drav

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+class QComboBox;
+class QLineEdit;
 class QTableWidget;
 
 namespace drav {
@@ -23,10 +25,6 @@ struct TChaveComplemento {
     int Categoria = 0;
     TDateTime DataAdmissao = NullDate;
 };
-
-// The field of a complement screen a refused addition points at.
-enum class CampoComplemento { Nenhum, Mes, Ano, Remuneracao };
-CampoComplemento CampoDaFalha(const std::string& codigo);
 
 // The balance complements of one link as both complement screens (the window of the link's
 // complements and the "Movimento" frame) handle them: the rules stay in TComplementoSaldo, this
@@ -47,6 +45,10 @@ public:
     // competence and the payment date). Returns the code of the refusal, empty when it was stored.
     std::string Incluir(int tipo, const std::string& mes, const std::string& ano, double remuneracao,
                         const ITabelasIndices& tabelas, TDateTime edital, TDateTime pagamento) const;
+    // Incluir with what the screen's fields hold; a refusal gives the focus to the field it points
+    // at. True when it was stored.
+    bool IncluirDosCampos(int tipo, QComboBox* mes, QComboBox* ano, QLineEdit* remuneracao,
+                          const ITabelasIndices& tabelas, TDateTime edital, TDateTime pagamento) const;
 
     // Asks "0036" and deletes the competence ("mm/yyyy") of the kind; the link's deposit sum
     // follows. True when it was deleted.

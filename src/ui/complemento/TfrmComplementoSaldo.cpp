@@ -113,18 +113,8 @@ void TfrmComplementoSaldo::Carregar()
 void TfrmComplementoSaldo::btnIncluirClick()
 {
     const int tipo = pgcTipos_->currentIndex() + 1;
-    const std::string falha =
-        edicao_.Incluir(tipo, cboMes_->currentText().toStdString(), cboAno_->currentText().toStdString(),
-                        StrToValor(edtRemuneracao_->text().toStdString()), tabelas_, edital_, pagamento_);
-    if (!falha.empty()) {
-        switch (CampoDaFalha(falha)) {
-        case CampoComplemento::Mes: cboMes_->setFocus(); break;
-        case CampoComplemento::Ano: cboAno_->setFocus(); break;
-        case CampoComplemento::Remuneracao: edtRemuneracao_->setFocus(); break;
-        case CampoComplemento::Nenhum: break;
-        }
+    if (!edicao_.IncluirDosCampos(tipo, cboMes_, cboAno_, edtRemuneracao_, tabelas_, edital_, pagamento_))
         return;
-    }
     Carregar();
     cboMes_->setCurrentIndex(0);
     cboAno_->setCurrentIndex(0);

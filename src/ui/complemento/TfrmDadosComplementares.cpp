@@ -285,18 +285,8 @@ void TfrmDadosComplementares::btnSalvarClick()
         return;
     const int tipo = pgcTipos_->currentIndex() + 1;
     const std::unique_ptr<ITabelasIndices> tabelas = Tabelas();
-    const std::string falha =
-        edicao_->Incluir(tipo, cboMes_->currentText().toStdString(), cboAno_->currentText().toStdString(),
-                         StrToValor(edtRemuneracao_->text().toStdString()), *tabelas, edital_, pagamento_);
-    if (!falha.empty()) {
-        switch (CampoDaFalha(falha)) {
-        case CampoComplemento::Mes: cboMes_->setFocus(); break;
-        case CampoComplemento::Ano: cboAno_->setFocus(); break;
-        case CampoComplemento::Remuneracao: edtRemuneracao_->setFocus(); break;
-        case CampoComplemento::Nenhum: break;
-        }
+    if (!edicao_->IncluirDosCampos(tipo, cboMes_, cboAno_, edtRemuneracao_, *tabelas, edital_, pagamento_))
         return;
-    }
     EntrarEdicao(false);
     MostrarSaldo();
     AtualizarBotoes();
