@@ -35,4 +35,28 @@ public:
     }
 };
 
+// Records every message and answers every question with `resposta`.
+class ApresentadorResposta : public drav::IApresentador {
+public:
+    std::vector<std::string> textos;
+    int resposta = drav::mrYes;
+
+    int Mostrar(const drav::DialogoMensagem& d) override
+    {
+        textos.push_back(d.texto);
+        return (d.botoes & drav::Botoes::Sim) ? resposta : drav::mrOk;
+    }
+    void MostrarErroSistema(const std::string& texto, const std::string&) override { textos.push_back(texto); }
+    // The code each shown message started with ("000035 - Confirma..." -> "000035").
+    std::vector<std::string> Codigos() const
+    {
+        std::vector<std::string> c;
+        for (const std::string& t : textos)
+            c.push_back(t.substr(0, t.find(" - ")));
+        return c;
+    }
+    // The first six characters of the last message: its code.
+    std::string UltimoCodigo() const { return textos.empty() ? "" : textos.back().substr(0, 6); }
+};
+
 } // namespace drav::teste

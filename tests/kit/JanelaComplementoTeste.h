@@ -1,28 +1,13 @@
 #pragma once
 // What the windows that edit a link's balance complements are tested with.
 #include "core/Mensagens.h"
+#include "kit/ApresentadorTeste.h"
 #include "kit/ComplementoTeste.h"
 #include "ui/complemento/EdicaoComplementos.h"
 
 #include <memory>
-#include <string>
-#include <vector>
 
 namespace drav::teste {
-
-// Records every message and answers questions with `resposta`.
-class RoteiroComplemento : public IApresentador {
-public:
-    std::vector<std::string> textos;
-    int resposta = mrYes;
-    int Mostrar(const DialogoMensagem& d) override
-    {
-        textos.push_back(d.texto);
-        return (d.botoes & Botoes::Sim) ? resposta : mrOk;
-    }
-    void MostrarErroSistema(const std::string& texto, const std::string&) override { textos.push_back(texto); }
-    std::string UltimoCodigo() const { return textos.empty() ? "" : textos.back().substr(0, 6); }
-};
 
 // Fixture: the link of BancoComplemento as `chave`, an index row for January 2020 and the
 // messages shown through `roteiro`.
@@ -35,7 +20,7 @@ protected:
         msg = std::make_unique<TMensagens>(sessao.get(), roteiro);
         chave = {1, kCnpjA, std::stoll(kPis), 1, CodificarData(2015, 3, 2)};
     }
-    RoteiroComplemento roteiro;
+    ApresentadorResposta roteiro;
     std::unique_ptr<TMensagens> msg;
     TChaveComplemento chave;
 };

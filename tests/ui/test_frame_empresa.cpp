@@ -3,7 +3,9 @@
 // "Cadastrar Responsável" way up to the main window.
 #include "core/Inicializacao.h"
 #include "core/Mensagens.h"
+#include "kit/ApresentadorTeste.h"
 #include "kit/BancoTeste.h"
+#include "kit/CapturaTeste.h"
 #include "model/Empresa.h"
 #include "model/Responsavel.h"
 #include "ui/cadastro/CamposCadastro.h"
@@ -26,35 +28,7 @@
 namespace drav {
 namespace {
 
-class ApresentadorRoteiro : public IApresentador {
-public:
-    std::vector<std::string> textos;
-    int resposta = mrYes;
-    int Mostrar(const DialogoMensagem& d) override
-    {
-        textos.push_back(d.texto);
-        return (d.botoes & Botoes::Sim) ? resposta : mrOk;
-    }
-    void MostrarErroSistema(const std::string& texto, const std::string&) override { textos.push_back(texto); }
-    // The code a shown message started with ("000035 - Confirma..." -> "000035").
-    std::vector<std::string> Codigos() const
-    {
-        std::vector<std::string> c;
-        for (const auto& t : textos)
-            c.push_back(t.substr(0, t.find(" - ")));
-        return c;
-    }
-};
-
-// Saves a picture of a widget when DRAV_CAPTURAS names a folder.
-void Capturar(QWidget& w, const char* nome)
-{
-    const QPixmap p = w.grab();
-    EXPECT_FALSE(p.isNull());
-    const QByteArray pasta = qgetenv("DRAV_CAPTURAS");
-    if (!pasta.isEmpty())
-        p.save(QString::fromUtf8(pasta) + "/" + nome + ".png");
-}
+using namespace teste;
 
 void Escolher(QComboBox* c, const QString& texto)
 {
@@ -65,7 +39,7 @@ void Escolher(QComboBox* c, const QString& texto)
 
 class FramesCadastro : public teste::BancoTeste {
 protected:
-    ApresentadorRoteiro ap;
+    ApresentadorResposta ap;
     std::unique_ptr<TMensagens> msg;
     void SetUp() override
     {

@@ -8,6 +8,7 @@
 #include "core/TratadorErros.h"
 #include "movimento/Arvore.h"
 #include "movimento/Participacao.h"
+#include "kit/CapturaTeste.h"
 #include "kit/JanelaPrincipalTeste.h"
 #include "model/Empresa.h"
 #include "ui/cadastro/FrameEmpregado.h"
@@ -50,15 +51,6 @@ namespace drav {
 namespace {
 
 using namespace teste;
-
-void Capturar(QWidget& w, const char* nome)
-{
-    const QPixmap p = w.grab();
-    EXPECT_FALSE(p.isNull());
-    const QByteArray pasta = qgetenv("DRAV_CAPTURAS");
-    if (!pasta.isEmpty())
-        p.save(QString::fromUtf8(pasta) + "/" + nome + ".png");
-}
 
 class JanelaPrincipal : public JanelaPrincipalTeste {
 protected:

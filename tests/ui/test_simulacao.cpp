@@ -7,6 +7,8 @@
 #include "core/TratadorErros.h"
 #include "kit/BancoTeste.h"
 #include "kit/CadastroPadrao.h"
+#include "kit/CapturaTeste.h"
+#include "kit/GradesTeste.h"
 #include "movimento/Arvore.h"
 #include "movimento/Participacao.h"
 #include "movimento/Simulacao.h"
@@ -33,23 +35,6 @@ namespace drav {
 namespace {
 
 using namespace teste;
-
-// The window as the user sees it, when DRAV_CAPTURAS names a folder.
-void Capturar(QWidget& w, const char* nome)
-{
-    const QPixmap p = w.grab();
-    EXPECT_FALSE(p.isNull());
-    if (const char* pasta = std::getenv("DRAV_CAPTURAS"))
-        p.save(QString::fromUtf8(pasta) + "/" + nome + ".png");
-}
-
-QStringList Coluna(const QTreeWidget* g, int coluna)
-{
-    QStringList r;
-    for (int i = 0; i < g->topLevelItemCount(); ++i)
-        r << g->topLevelItem(i)->text(coluna);
-    return r;
-}
 
 class JanelaSimulacao : public BancoTeste {
 protected:
@@ -119,12 +104,12 @@ TEST_F(JanelaSimulacao, EmpresasETrabalhadoresOrdenadosComoNumerosEDatas)
 
     QTreeWidget* empresas = janela.grdEmpresa();
     ASSERT_EQ(empresas->topLevelItemCount(), 2);
-    EXPECT_EQ(Coluna(empresas, TfrmSimulaMovimento::ColInscricao),
+    EXPECT_EQ(teste::Coluna(empresas, TfrmSimulaMovimento::ColInscricao),
               QStringList({"11.444.777/0001-61", "60.746.948/0001-12"}));
-    EXPECT_EQ(Coluna(empresas, TfrmSimulaMovimento::ColDataPrevista), QStringList({"14/12/2026", "14/12/2026"}));
+    EXPECT_EQ(teste::Coluna(empresas, TfrmSimulaMovimento::ColDataPrevista), QStringList({"14/12/2026", "14/12/2026"}));
     Capturar(janela, "sim_empresa");
     Ordenar(empresas, TfrmSimulaMovimento::ColValorRecolher);
-    EXPECT_EQ(Coluna(empresas, TfrmSimulaMovimento::ColRazaoSocial), QStringList({"CASA DAS PECAS", "ACME INDUSTRIA"}));
+    EXPECT_EQ(teste::Coluna(empresas, TfrmSimulaMovimento::ColRazaoSocial), QStringList({"CASA DAS PECAS", "ACME INDUSTRIA"}));
 
     // Double-click on ACME: its links on the other page.
     QTreeWidgetItem* acme = empresas->topLevelItem(1);
@@ -148,12 +133,12 @@ TEST_F(JanelaSimulacao, EmpresasETrabalhadoresOrdenadosComoNumerosEDatas)
     };
     Ordenar(trabalhadores, TfrmSimulaMovimento::ColValor);
     const std::vector<double> crescente = valores();
-    EXPECT_TRUE(std::is_sorted(crescente.begin(), crescente.end())) << Coluna(trabalhadores, 3).join(" ").toStdString();
-    EXPECT_EQ(Coluna(trabalhadores, TfrmSimulaMovimento::ColNome).first(), "IGOR TAVARES");
+    EXPECT_TRUE(std::is_sorted(crescente.begin(), crescente.end())) << teste::Coluna(trabalhadores, 3).join(" ").toStdString();
+    EXPECT_EQ(teste::Coluna(trabalhadores, TfrmSimulaMovimento::ColNome).first(), "IGOR TAVARES");
     Ordenar(trabalhadores, TfrmSimulaMovimento::ColValor);
-    EXPECT_EQ(Coluna(trabalhadores, TfrmSimulaMovimento::ColNome).first(), "HELENA PRADO");
+    EXPECT_EQ(teste::Coluna(trabalhadores, TfrmSimulaMovimento::ColNome).first(), "HELENA PRADO");
     Ordenar(trabalhadores, TfrmSimulaMovimento::ColAdmissao);
-    EXPECT_EQ(Coluna(trabalhadores, TfrmSimulaMovimento::ColAdmissao),
+    EXPECT_EQ(teste::Coluna(trabalhadores, TfrmSimulaMovimento::ColAdmissao),
               QStringList({"15/01/2012", "02/03/2015", "01/06/2020"}));
     Capturar(janela, "sim_trabalhador");
 
@@ -161,7 +146,7 @@ TEST_F(JanelaSimulacao, EmpresasETrabalhadoresOrdenadosComoNumerosEDatas)
     janela.pgcSimulacao()->setCurrentIndex(0);
     empresas->setCurrentItem(empresas->topLevelItem(0));
     janela.pgcSimulacao()->setCurrentIndex(1);
-    EXPECT_EQ(Coluna(trabalhadores, TfrmSimulaMovimento::ColNome), QStringList({"GABRIEL NUNES"}));
+    EXPECT_EQ(teste::Coluna(trabalhadores, TfrmSimulaMovimento::ColNome), QStringList({"GABRIEL NUNES"}));
 }
 
 TEST_F(JanelaSimulacao, DetalhesAndamComAnteriorEProximo)
