@@ -58,6 +58,15 @@ struct VinculoTeste {
     std::string validacao = "N";
 };
 
+// The responsible "ESCRITORIO" with the employers "ACME" (kEmpresaA) and "BETA" (kEmpresaB), no
+// workers yet.
+inline void CriarEscritorioAcmeBeta(TDBUtils& s)
+{
+    CriarEstabelecimento(s, 1, kResponsavel, "ESCRITORIO", "R");
+    CriarEstabelecimento(s, 1, kEmpresaA, "ACME", "E");
+    CriarEstabelecimento(s, 1, kEmpresaB, "BETA", "E");
+}
+
 // A worker (inserted when its PIS is new) with one link and its rescission row.
 inline void CriarVinculo(TDBUtils& s, const VinculoTeste& v)
 {

@@ -15,9 +15,7 @@ protected:
     void SetUp() override
     {
         BancoTeste::SetUp();
-        CriarEstabelecimento(*sessao, 1, kResponsavel, "ESCRITORIO", "R");
-        CriarEstabelecimento(*sessao, 1, kEmpresaA, "ACME", "E");
-        CriarEstabelecimento(*sessao, 1, kEmpresaB, "BETA", "E");
+        CriarEscritorioAcmeBeta(*sessao);
         for (VinculoTeste* v : {&ana, &bruno, &carla}) {
             v->estado = 3;
             CriarVinculo(*sessao, *v);

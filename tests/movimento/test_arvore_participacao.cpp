@@ -5,8 +5,7 @@
 #include "core/DBUtils.h"
 #include "core/Excecoes.h"
 #include "movimento/Arvore.h"
-#include "kit/CadastroPadrao.h"
-#include "kit/BancoTeste.h"
+#include "kit/MovimentoTeste.h"
 #include "model/Vinculo.h"
 
 #include <gtest/gtest.h>
@@ -20,25 +19,8 @@ namespace {
 
 using namespace teste;
 
-class Participacao : public BancoTeste {
+class Participacao : public MovimentoTeste {
 protected:
-    void SetUp() override
-    {
-        BancoTeste::SetUp();
-        cadastro = CriarCadastroPadrao(*sessao);
-        AbrirColeta(*sessao);
-    }
-    void Carregar()
-    {
-        arvore = std::make_unique<TArvore>(*sessao, pagamento);
-        ASSERT_TRUE(arvore->RecarregarArvore());
-        mensagens = std::make_unique<TMensagens>(sessao.get(), apresentador);
-        part = std::make_unique<TParticipacao>(*arvore, *mensagens);
-    }
-    int Vinculo(const VinculoTeste& v) const
-    {
-        return arvore->LocalizarVinculo(v.tipo, v.categoria, NoVinculo, v.admissao, v.pis, v.inscricao);
-    }
     // States of every link in the database, A's then B's.
     std::vector<int> Gravados() const
     {
@@ -60,13 +42,6 @@ protected:
             }
         return r;
     }
-
-    CadastroPadrao cadastro;
-    TDateTime pagamento = NullDate;
-    ApresentadorRoteiro apresentador;
-    std::unique_ptr<TArvore> arvore;
-    std::unique_ptr<TMensagens> mensagens;
-    std::unique_ptr<TParticipacao> part;
 };
 
 enum class Comando { Marcar, Desmarcar, Retirar };

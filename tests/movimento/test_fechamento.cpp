@@ -5,8 +5,7 @@
 #include "core/DBUtils.h"
 #include "core/Excecoes.h"
 #include "files/envelope/Selo.h"
-#include "kit/BancoTeste.h"
-#include "kit/CadastroPadrao.h"
+#include "kit/MovimentoTeste.h"
 #include "kit/SessaoFalha.h"
 #include "movimento/Arvore.h"
 #include "movimento/Participacao.h"
@@ -25,23 +24,14 @@ namespace {
 namespace fs = std::filesystem;
 using namespace teste;
 
-class Fechamento : public BancoTeste {
+class Fechamento : public MovimentoTeste {
 protected:
     void SetUp() override
     {
-        BancoTeste::SetUp();
-        cadastro = CriarCadastroPadrao(*sessao);
-        AbrirColeta(*sessao);
+        ASSERT_NO_FATAL_FAILURE(MovimentoTeste::SetUp());
         envelope = pasta / "GuiaDRAV.KVD";
     }
-    void Carregar()
-    {
-        arvore = std::make_unique<TArvore>(*sessao, pagamento);
-        ASSERT_TRUE(arvore->RecarregarArvore());
-        mensagens = std::make_unique<TMensagens>(sessao.get(), apresentador);
-        part = std::make_unique<TParticipacao>(*arvore, *mensagens);
-        part->UsarModulosInstalados(edital);
-    }
+    void Carregar() { MovimentoTeste::Carregar(true); }
     TResultadoFechamento Fechar()
     {
         TProgressoNulo progresso;
@@ -50,17 +40,6 @@ protected:
         this->interrompido = interrompido;
         return r;
     }
-    int Vinculo(const VinculoTeste& v) const
-    {
-        return arvore->LocalizarVinculo(v.tipo, v.categoria, NoVinculo, v.admissao, v.pis, v.inscricao);
-    }
-
-    CadastroPadrao cadastro;
-    TDateTime pagamento = NullDate, edital = NullDate;
-    ApresentadorRoteiro apresentador;
-    std::unique_ptr<TArvore> arvore;
-    std::unique_ptr<TMensagens> mensagens;
-    std::unique_ptr<TParticipacao> part;
     fs::path envelope;
     bool interrompido = false;
 };

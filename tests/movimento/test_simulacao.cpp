@@ -3,8 +3,7 @@
 #include "movimento/Simulacao.h"
 
 #include "core/DBUtils.h"
-#include "kit/BancoTeste.h"
-#include "kit/CadastroPadrao.h"
+#include "kit/MovimentoTeste.h"
 #include "movimento/Arvore.h"
 #include "movimento/Participacao.h"
 
@@ -20,12 +19,11 @@ namespace {
 
 using namespace teste;
 
-class Simulacao : public BancoTeste {
+class Simulacao : public MovimentoTeste {
 protected:
     void SetUp() override
     {
-        BancoTeste::SetUp();
-        cadastro = CriarCadastroPadrao(*sessao);
+        ASSERT_NO_FATAL_FAILURE(MovimentoTeste::SetUp());
         // A second employer with a marked link, so that the scopes have something to leave out.
         c.inscricao = kEmpresaC;
         c.pis = 14000000000;
@@ -33,24 +31,15 @@ protected:
         c.nome = "GABRIEL NUNES";
         c.remuneracao = 3100;
         CriarVinculo(*sessao, c);
-        AbrirColeta(*sessao);
     }
     void Carregar()
     {
-        arvore = std::make_unique<TArvore>(*sessao, pagamento);
-        ASSERT_TRUE(arvore->RecarregarArvore());
-        mensagens = std::make_unique<TMensagens>(sessao.get(), apresentador);
-        part = std::make_unique<TParticipacao>(*arvore, *mensagens);
-        part->UsarModulosInstalados(edital);
+        ASSERT_NO_FATAL_FAILURE(MovimentoTeste::Carregar(true));
         simulacao = std::make_unique<TSimulacao>(*arvore, *part, *mensagens);
     }
     bool Simular(int escopo, const VinculoTeste& v)
     {
         return simulacao->Simular(escopo, v.tipo, v.admissao, v.categoria, v.pis, v.inscricao);
-    }
-    int Vinculo(const VinculoTeste& v) const
-    {
-        return arvore->LocalizarVinculo(v.tipo, v.categoria, NoVinculo, v.admissao, v.pis, v.inscricao);
     }
     int64_t Inconsistencias(int codigo)
     {
@@ -70,13 +59,7 @@ protected:
         return r;
     }
 
-    CadastroPadrao cadastro;
     VinculoTeste c;
-    TDateTime pagamento = NullDate, edital = NullDate;
-    ApresentadorRoteiro apresentador;
-    std::unique_ptr<TArvore> arvore;
-    std::unique_ptr<TMensagens> mensagens;
-    std::unique_ptr<TParticipacao> part;
     std::unique_ptr<TSimulacao> simulacao;
 };
 

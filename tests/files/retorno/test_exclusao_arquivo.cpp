@@ -17,9 +17,7 @@ protected:
     void SetUp() override
     {
         BancoTeste::SetUp();
-        CriarEstabelecimento(*sessao, 1, kResponsavel, "ESCRITORIO", "R");
-        CriarEstabelecimento(*sessao, 1, kEmpresaA, "ACME", "E");
-        CriarEstabelecimento(*sessao, 1, kEmpresaB, "BETA", "E");
+        CriarEscritorioAcmeBeta(*sessao);
         for (VinculoTeste* v : {&pagoSoNoArquivo, &pagoNosDois, &deOutraEmpresa, &aindaEnviado}) {
             v->estado = v == &aindaEnviado ? 2 : 3;
             CriarVinculo(*sessao, *v);
