@@ -7,6 +7,15 @@
 
 namespace drav::teste {
 
+// The code each message started with ("KO0092 - Registro..." -> "KO0092").
+inline std::vector<std::string> CodigosDasMensagens(const std::vector<std::string>& textos)
+{
+    std::vector<std::string> c;
+    for (const std::string& t : textos)
+        c.push_back(t.substr(0, t.find(" - ")));
+    return c;
+}
+
 // Records every message shown and answers it: with the scripted answers in order while there are
 // any, then No where No is offered, else OK.
 class ApresentadorGravado : public drav::IApresentador {
@@ -25,14 +34,7 @@ public:
         return (d.botoes & drav::Botoes::Nao) ? drav::mrNo : drav::mrOk;
     }
     void MostrarErroSistema(const std::string& texto, const std::string&) override { textos.push_back(texto); }
-    // The code each shown message started with ("KO0092 - Registro..." -> "KO0092").
-    std::vector<std::string> Codigos() const
-    {
-        std::vector<std::string> c;
-        for (const std::string& t : textos)
-            c.push_back(t.substr(0, t.find(" - ")));
-        return c;
-    }
+    std::vector<std::string> Codigos() const { return CodigosDasMensagens(textos); }
 };
 
 // Records every message and answers every question with `resposta`.
@@ -47,14 +49,7 @@ public:
         return (d.botoes & drav::Botoes::Sim) ? resposta : drav::mrOk;
     }
     void MostrarErroSistema(const std::string& texto, const std::string&) override { textos.push_back(texto); }
-    // The code each shown message started with ("000035 - Confirma..." -> "000035").
-    std::vector<std::string> Codigos() const
-    {
-        std::vector<std::string> c;
-        for (const std::string& t : textos)
-            c.push_back(t.substr(0, t.find(" - ")));
-        return c;
-    }
+    std::vector<std::string> Codigos() const { return CodigosDasMensagens(textos); }
     // The first six characters of the last message: its code.
     std::string UltimoCodigo() const { return textos.empty() ? "" : textos.back().substr(0, 6); }
 };
