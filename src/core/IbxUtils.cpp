@@ -751,13 +751,18 @@ int64_t TIbxUtils::ExecutarSQL(const std::string& sql)
     // A change of the layout may invalidate what was prepared against the old one.
     if (!d_->preparados.empty() && MudaEstrutura(sql))
         d_->preparados.clear();
+    return NaTransacaoDoChamador(sql, [&] { return d_->Executar(&d_->tr, sql); });
+}
+
+int64_t TIbxUtils::NaTransacaoDoChamador(const std::string& textoLog, const std::function<int64_t()>& executar)
+{
     const bool estavaAtiva = EmTransacao();
     try {
         if (!estavaAtiva)
             IniciarTransacao();
-        const int64_t n = d_->Executar(&d_->tr, sql);
+        const int64_t n = executar();
         if (LogSQL_)
-            RegistrarLog(sql, nullptr);
+            RegistrarLog(textoLog, nullptr);
         if (!estavaAtiva)
             TerminarTransacao(true);
         return n;
@@ -770,7 +775,7 @@ int64_t TIbxUtils::ExecutarSQL(const std::string& sql)
         }
         ultimoErro_ = e.what();
         if (LogSQL_)
-            RegistrarLog(sql, &e);
+            RegistrarLog(textoLog, &e);
         throw;
     }
 }
@@ -808,29 +813,10 @@ int64_t TIbxUtils::ExecutarComValores(const std::string& sql, const std::vector<
         throw EBancoDados("Banco de dados não conectado");
     InvalidarCache(sql);
     ConfirmarRegistroAntes(sql);
-    const bool estavaAtiva = EmTransacao();
-    try {
-        if (!estavaAtiva)
-            IniciarTransacao();
+    return NaTransacaoDoChamador(LogSQL_ ? TextoComValores(sql, literais) : std::string(), [&] {
         Preparado& p = d_->Preparar(&d_->tr, sql);
-        const int64_t n = d_->ExecutarPreparado(&d_->tr, p, literais);
-        if (LogSQL_)
-            RegistrarLog(TextoComValores(sql, literais), nullptr);
-        if (!estavaAtiva)
-            TerminarTransacao(true);
-        return n;
-    } catch (const std::exception& e) {
-        if (!estavaAtiva && EmTransacao()) {
-            try {
-                TerminarTransacao(false);
-            } catch (...) {
-            }
-        }
-        ultimoErro_ = e.what();
-        if (LogSQL_)
-            RegistrarLog(TextoComValores(sql, literais), &e);
-        throw;
-    }
+        return d_->ExecutarPreparado(&d_->tr, p, literais);
+    });
 }
 
 int64_t TIbxUtils::ExecutarSQLRegistro(const std::string& sql)

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/DBUtils.h"
 
+#include <functional>
 #include <string>
 #include <unordered_map>
 
@@ -52,6 +53,9 @@ private:
     void ConfirmarRegistroAntes(const std::string& sql);
     // The commit of the caller's own transaction, without the register.
     void TerminarTransacao(bool confirmar);
+    // Runs `executar` in the caller's transaction, or in one of its own committed at once; logs
+    // `textoLog` with the outcome and keeps the error text.
+    int64_t NaTransacaoDoChamador(const std::string& textoLog, const std::function<int64_t()>& executar);
 
     struct Impl;
     Impl* d_;
