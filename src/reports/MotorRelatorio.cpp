@@ -48,45 +48,36 @@ void Banda::Linha(double x, double y, double largura, uint32_t cor)
     altura = std::max(altura, y);
 }
 
-void Banda::Caixa(double x, double y, double largura, double alturaCaixa, uint32_t cor, uint32_t fundo)
+ItemRelatorio& Banda::Retangulo(ItemRelatorio::Tipo tipo, double x, double y, double largura, double alturaItem)
 {
     ItemRelatorio i;
-    i.tipo = ItemRelatorio::Tipo::Caixa;
+    i.tipo = tipo;
     i.x = x;
     i.y = y;
     i.largura = largura;
-    i.altura = alturaCaixa;
+    i.altura = alturaItem;
+    itens.push_back(std::move(i));
+    altura = std::max(altura, y + alturaItem);
+    return itens.back();
+}
+
+void Banda::Caixa(double x, double y, double largura, double alturaCaixa, uint32_t cor, uint32_t fundo)
+{
+    ItemRelatorio& i = Retangulo(ItemRelatorio::Tipo::Caixa, x, y, largura, alturaCaixa);
     i.cor = cor;
     i.fundo = fundo;
-    itens.push_back(std::move(i));
-    altura = std::max(altura, y + alturaCaixa);
 }
 
 void Banda::Barra(double x, double y, double largura, double alturaBarra, uint32_t cor)
 {
-    ItemRelatorio i;
-    i.tipo = ItemRelatorio::Tipo::Barra;
-    i.x = x;
-    i.y = y;
-    i.largura = largura;
-    i.altura = alturaBarra;
+    ItemRelatorio& i = Retangulo(ItemRelatorio::Tipo::Barra, x, y, largura, alturaBarra);
     i.cor = cor;
     i.fundo = cor;
-    itens.push_back(std::move(i));
-    altura = std::max(altura, y + alturaBarra);
 }
 
 void Banda::Imagem(double x, double y, double largura, double alturaImagem, const std::string& arquivo)
 {
-    ItemRelatorio i;
-    i.tipo = ItemRelatorio::Tipo::Imagem;
-    i.x = x;
-    i.y = y;
-    i.largura = largura;
-    i.altura = alturaImagem;
-    i.texto = arquivo;
-    itens.push_back(std::move(i));
-    altura = std::max(altura, y + alturaImagem);
+    Retangulo(ItemRelatorio::Tipo::Imagem, x, y, largura, alturaImagem).texto = arquivo;
 }
 
 std::vector<std::string> PaginaRelatorio::Textos() const

@@ -56,6 +56,10 @@ struct Banda {
     void Barra(double x, double y, double largura, double altura, uint32_t cor = 0x000000);
     void Imagem(double x, double y, double largura, double altura, const std::string& arquivo);
     bool Vazia() const { return itens.empty() && altura <= 0; }
+
+private:
+    // Appends an item covering the rectangle and grows the band to hold it.
+    ItemRelatorio& Retangulo(ItemRelatorio::Tipo tipo, double x, double y, double largura, double altura);
 };
 
 // The common page header every listing carries.
