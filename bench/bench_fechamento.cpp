@@ -61,7 +61,7 @@ fs::path Preparado(long empresas, long vinculos)
     fs::create_directories(Pasta());
     const fs::path arquivo = Pasta() / "DRAV.re";
     const fs::path gerador =
-        fs::path(__FILE__).parent_path().parent_path() / "tools" / "gerador_folha" / "gerar_folha.py";
+        fs::path(DRAV_FONTES) / "tools" / "gerador_folha" / "gerar_folha.py";
     const std::string cmd = "python3 '" + gerador.string() + "' --empresas " + std::to_string(empresas) +
                             " --vinculos " + std::to_string(vinculos) + " --saida '" + arquivo.string() + "'";
     if (std::system(cmd.c_str()) != 0)

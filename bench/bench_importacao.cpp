@@ -34,7 +34,7 @@ fs::path Arquivo(long vinculos)
     const fs::path arquivo = Pasta() / ("DRAV-" + std::to_string(vinculos) + ".re");
     if (!fs::exists(arquivo)) {
         fs::create_directories(Pasta());
-        const fs::path gerador = fs::path(__FILE__).parent_path().parent_path() / "tools" / "gerador_folha" /
+        const fs::path gerador = fs::path(DRAV_FONTES) / "tools" / "gerador_folha" /
                                  "gerar_folha.py";
         const long empresas = std::max(1L, vinculos / 100);
         const std::string cmd = "python3 '" + gerador.string() + "' --empresas " + std::to_string(empresas) +
