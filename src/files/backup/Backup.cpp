@@ -363,7 +363,8 @@ void TBackup::CarregarTabela(const std::string& tabela, const fs::path& arquivo)
             if (EstruturaAlterada)
                 return;
         }
-        sessao_.ExecutarSQL(MontarInsercao(instrucao));
+        // Every line of a table has the same columns: one statement, prepared once, takes them all.
+        sessao_.ExecutarComValores(InsercaoComMarcadores(instrucao), LiteraisLigados(instrucao));
     }
 }
 
@@ -506,8 +507,14 @@ void TBackup::CarregarTabelaAntiga(const std::string& tabela, const fs::path& ar
     const bool gerarChave = nome == kInconsistencias &&
                             std::find(cabecalho.begin(), cabecalho.end(), "NU_INCONSISTENCIA") == cabecalho.end();
     std::vector<std::string> colunasInsercao = cabecalho;
-    if (gerarChave)
+    std::vector<std::string> marcadores(cabecalho.size(), "?");
+    if (gerarChave) {
         colunasInsercao.insert(colunasInsercao.begin(), "NU_INCONSISTENCIA");
+        marcadores.insert(marcadores.begin(), "GEN_ID(GEN_SFGTBG18_ARQUIVO_ID, 1)");
+    }
+    // One statement for the whole file, prepared once; each row only binds its values.
+    std::string insercao = LinhaInsercao(nome, colunasInsercao, marcadores);
+    insercao.pop_back();
 
     std::string bruta;
     while (ProximaLinha(leitor, bruta, arquivo)) {
@@ -538,13 +545,10 @@ void TBackup::CarregarTabelaAntiga(const std::string& tabela, const fs::path& ar
             v.tipo = TValorBackup::Tipo::Sql;
         }
         std::vector<std::string> literais;
-        if (gerarChave)
-            literais.push_back("GEN_ID(GEN_SFGTBG18_ARQUIVO_ID, 1)");
+        literais.reserve(valores.size());
         for (const auto& v : valores)
-            literais.push_back(LiteralValor(v));
-        std::string sql = LinhaInsercao(nome, colunasInsercao, literais);
-        sql.pop_back();
-        sessao_.ExecutarSQL(sql);
+            literais.push_back(LiteralLigado(v));
+        sessao_.ExecutarComValores(insercao, literais);
     }
 }
 

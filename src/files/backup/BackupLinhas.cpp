@@ -389,6 +389,48 @@ std::string MontarInsercao(const TInstrucaoBackup& instrucao)
     return r;
 }
 
+std::string InsercaoComMarcadores(const TInstrucaoBackup& instrucao)
+{
+    std::string r = LinhaInsercao(instrucao.tabela, instrucao.colunas,
+                                  std::vector<std::string>(instrucao.valores.size(), "?"));
+    r.pop_back();
+    return r;
+}
+
+std::string LiteralLigado(const TValorBackup& valor)
+{
+    switch (valor.tipo) {
+    case TValorBackup::Tipo::Nulo: return "NULL";
+    case TValorBackup::Tipo::Numero: {
+        // The engine reads ".5" written in a statement; a bound number needs its leading digit.
+        const std::size_t sinal = !valor.texto.empty() && (valor.texto[0] == '-' || valor.texto[0] == '+') ? 1 : 0;
+        if (sinal < valor.texto.size() && valor.texto[sinal] == '.')
+            return valor.texto.substr(0, sinal) + "0" + valor.texto.substr(sinal);
+        return valor.texto;
+    }
+    case TValorBackup::Tipo::Sql: return valor.texto;
+    case TValorBackup::Tipo::Texto: {
+        std::string r = "'";
+        for (char c : valor.texto) {
+            r += c;
+            if (c == '\'')
+                r += '\'';
+        }
+        return r + "'";
+    }
+    }
+    return "NULL";
+}
+
+std::vector<std::string> LiteraisLigados(const TInstrucaoBackup& instrucao)
+{
+    std::vector<std::string> literais;
+    literais.reserve(instrucao.valores.size());
+    for (const auto& v : instrucao.valores)
+        literais.push_back(LiteralLigado(v));
+    return literais;
+}
+
 std::vector<std::string> LerCabecalhoAntigo(const std::string& linha)
 {
     std::vector<std::string> nomes;

@@ -53,8 +53,17 @@ std::string LinhaInsercao(const std::string& tabela, const std::vector<std::stri
 bool LerInstrucaoBackup(const std::string& linha, TInstrucaoBackup& saida, std::string& erro);
 // The literal a value is written back as.
 std::string LiteralValor(const TValorBackup& valor);
-// The statement the restore runs for a checked line.
+// The statement the restore runs for a checked line, with its values written in.
 std::string MontarInsercao(const TInstrucaoBackup& instrucao);
+
+// --- bound values ----------------------------------------------------------------------------
+// The same row as MontarInsercao's statement, as a statement with one '?' marker per column (the
+// same text for every line of a table, so it is prepared once) and the values the session binds to
+// them: 'text' with its quotes doubled, a number, NULL. A bound text needs no ASCII_CHAR pieces:
+// its control characters stay inside the quotes.
+std::string InsercaoComMarcadores(const TInstrucaoBackup& instrucao);
+std::vector<std::string> LiteraisLigados(const TInstrucaoBackup& instrucao);
+std::string LiteralLigado(const TValorBackup& valor);
 
 // The header of an old-format file: column names separated by commas, quotes ignored, trimmed,
 // upper case.

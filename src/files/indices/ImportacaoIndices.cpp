@@ -332,7 +332,8 @@ bool TImportacaoIndices::CarregarTabelasIndice(const fs::path& pasta, std::strin
                         erro = onde + "coluna " + EscaparControles(c) + " desconhecida ou repetida.";
                         return false;
                     }
-                sessao_.ExecutarSQL(MontarInsercao(instrucao));
+                // The lines of a table share their columns: one statement prepared once binds them all.
+                sessao_.ExecutarComValores(InsercaoComMarcadores(instrucao), LiteraisLigados(instrucao));
                 ++linhasGravadas;
             }
             if (!leitor.Erro().empty()) {

@@ -495,6 +495,38 @@ TEST_F(BackupTeste, DiscoCheioNaoEBackupInvalido)
     EXPECT_TRUE(fs::is_empty(disco.Pasta() / "TEMP"));
 }
 
+// A restored or imported line is stored through a prepared statement with its values bound; the row
+// must be the one the statement with the values written in stores, whatever form the line wrote
+// them in.
+TEST_F(BackupTeste, ValoresLigadosGravamALinhaDoComandoEscrito)
+{
+    const char* linhas[] = {
+        "INSERT INTO SFGTBT18_INDICE_PRORATA (DT_EDITAL_PRORATA, DT_RECOLHIMENTO_PRORATA, IN_ATRASO_MES, "
+        "IN_ATRASO_1_MES, IN_ATRASO_2_MESES) VALUES ('01/01/2027', '2027-01-11', .5, -.25, 1E-1)",
+        "INSERT INTO SFGTBT18_INDICE_PRORATA (DT_EDITAL_PRORATA, DT_RECOLHIMENTO_PRORATA, IN_ATRASO_MES, "
+        "IN_ATRASO_1_MES, IN_ATRASO_2_MESES) VALUES ('2027-01-01', '2027-01-12', +2, 3., 0.1234567896)",
+        "INSERT INTO SFGTBT18_INDICE_PRORATA (DT_EDITAL_PRORATA, DT_RECOLHIMENTO_PRORATA, IN_ATRASO_MES, "
+        "IN_ATRASO_1_MES) VALUES ('2027-01-01', '2027-01-13', NULL, '0.75')",
+        "INSERT INTO SFGTBG03_EMPREGADO (NU_PIS, NO_EMPREGADO, IC_SEXO, NU_CTPS, NU_SERIE_CTPS, DT_NASCIMENTO) "
+        "VALUES (11, 'D''Ávila' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'Irmãos' || ASCII_CHAR(9), '', '12', 7.6, "
+        "'02/29/1980')",
+        "INSERT INTO SFGTBG13_ARQUIVO (NU_IDENTIFICADOR_ARQUIVO, NU_ARQUIVO, DT_GERACAO_ARQUIVO, NM_ARQUIVO) "
+        "VALUES ('Z9', 3, '05/06/2011 14:35:20.123', ' com brancos  ')",
+    };
+    for (const char* linha : linhas) {
+        SCOPED_TRACE(linha);
+        TInstrucaoBackup i;
+        std::string erro;
+        ASSERT_TRUE(LerInstrucaoBackup(linha, i, erro)) << erro;
+        sessao->ExecutarSQL(MontarInsercao(i));
+        const std::string escrito = Despejo(*sessao);
+        sessao->ExecutarSQL("DELETE FROM " + i.tabela + " WHERE " + i.colunas[0] + " = " + LiteralValor(i.valores[0]) +
+                            " AND " + i.colunas[1] + " = " + LiteralValor(i.valores[1]));
+        sessao->ExecutarComValores(InsercaoComMarcadores(i), LiteraisLigados(i));
+        EXPECT_EQ(Despejo(*sessao), escrito);
+    }
+}
+
 TEST(LinhasBackup, LiteraisExatos)
 {
     struct Caso {
@@ -511,6 +543,17 @@ TEST(LinhasBackup, LiteraisExatos)
     EXPECT_EQ(LiteralTextoBackup(""), "''");
     EXPECT_EQ(LiteralTextoBackup("a'b"), "'a''b'");
     EXPECT_EQ(LiteralTextoBackup("\n"), "ASCII_CHAR(10)");
+    // Bound, a text keeps its control characters inside the quotes and a number its leading digit.
+    using T = TValorBackup::Tipo;
+    struct Ligado {
+        TValorBackup valor;
+        const char* literal;
+    };
+    for (const auto& c : {Ligado{{T::Texto, "a'b\n"}, "'a''b\n'"}, Ligado{{T::Texto, ""}, "''"},
+                          Ligado{{T::Nulo, ""}, "NULL"}, Ligado{{T::Numero, ".5"}, "0.5"},
+                          Ligado{{T::Numero, "-.5E2"}, "-0.5E2"}, Ligado{{T::Numero, "3."}, "3."},
+                          Ligado{{T::Sql, "'2010-03-15'"}, "'2010-03-15'"}})
+        EXPECT_EQ(LiteralLigado(c.valor), c.literal) << c.valor.texto;
 }
 
 TEST(LinhasBackup, SoInclusoesDeLiteraisSaoLidas)
