@@ -159,25 +159,34 @@ void TInconsistencia::CarregarCampos()
     RazaoSocial = Campo("NO_RAZAO_SOCIAL").AsString();
 }
 
-std::string TInconsistencia::SqlInsercao() const
+const char* const TInconsistencia::kSqlInsercao =
+    "INSERT INTO SFGTBG18_INCONSISTENCIA_ARQUIVO (NU_INCONSISTENCIA, NU_MENSAGEM, NU_ARQUIVO, CO_REGISTRO, "
+    "NU_LINHA_ERRO, DE_CONTEUDO_CAMPO, NU_TIPO_INSCRICAO_RSPNL_INCNA, NU_INSCRICAO_RSPNL_INCNA, "
+    "NO_RAZAO_SOCIAL_RSPNL_INCNA, NU_TIPO_INSCRICAO_EMPRESA, NU_INSCRICAO_EMPRESA, NO_RAZAO_SOCIAL, "
+    "CO_PIS_INCONSISTENCIA, DT_ADMISSAO_INCONSISTENCIA, CO_CATEGORIA_INCONSISTENCIA, NO_EMPREGADO) VALUES ("
+    "GEN_ID(GEN_SFGTBG18_ARQUIVO_ID, 1), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+
+std::vector<std::string> TInconsistencia::LiteraisInsercao() const
 {
     // The content keeps its 70 positions even when blank, as the listing lays it out.
     const std::string conteudo =
         PreencherEspacos(TextoRegistro(ConteudoCampo, kLarguraConteudo), kLarguraConteudo, false);
     const std::string sqlConteudo = drav::Vazio(conteudo) ? "'" + conteudo + "'" : SqlTexto(conteudo);
-    return "INSERT INTO SFGTBG18_INCONSISTENCIA_ARQUIVO (NU_INCONSISTENCIA, NU_MENSAGEM, NU_ARQUIVO, CO_REGISTRO, "
-           "NU_LINHA_ERRO, DE_CONTEUDO_CAMPO, NU_TIPO_INSCRICAO_RSPNL_INCNA, NU_INSCRICAO_RSPNL_INCNA, "
-           "NO_RAZAO_SOCIAL_RSPNL_INCNA, NU_TIPO_INSCRICAO_EMPRESA, NU_INSCRICAO_EMPRESA, NO_RAZAO_SOCIAL, "
-           "CO_PIS_INCONSISTENCIA, DT_ADMISSAO_INCONSISTENCIA, CO_CATEGORIA_INCONSISTENCIA, NO_EMPREGADO) VALUES ("
-           "GEN_ID(GEN_SFGTBG18_ARQUIVO_ID, 1), " +
-           std::to_string(NumeroMensagem) + ", " + std::to_string(NumeroArquivo) + ", " +
-           Texto(CodigoRegistro, kLarguraRegistro) + ", " + SqlInteiro(LinhaErro) + ", " + sqlConteudo + ", " +
-           Texto(TipoInscricaoResponsavel, kLarguraTipoInscricao) + ", " +
-           Texto(InscricaoResponsavel, kLarguraInscricao) + ", " + Texto(RazaoSocialResponsavel, kLarguraNome) +
-           ", " + Texto(TipoInscricaoEmpresa, kLarguraTipoInscricao) + ", " +
-           Texto(Aparar(InscricaoEmpresa), kLarguraInscricao) + ", " + Texto(RazaoSocial, kLarguraNome) + ", " +
-           Texto(Pis, kLarguraPis) + ", " + SqlAdmissao(DataAdmissao) + ", " +
-           Texto(CodigoCategoria, kLarguraCategoria) + ", " + Texto(NomeEmpregado, kLarguraNome) + ")";
+    return {std::to_string(NumeroMensagem),
+            std::to_string(NumeroArquivo),
+            Texto(CodigoRegistro, kLarguraRegistro),
+            SqlInteiro(LinhaErro),
+            sqlConteudo,
+            Texto(TipoInscricaoResponsavel, kLarguraTipoInscricao),
+            Texto(InscricaoResponsavel, kLarguraInscricao),
+            Texto(RazaoSocialResponsavel, kLarguraNome),
+            Texto(TipoInscricaoEmpresa, kLarguraTipoInscricao),
+            Texto(Aparar(InscricaoEmpresa), kLarguraInscricao),
+            Texto(RazaoSocial, kLarguraNome),
+            Texto(Pis, kLarguraPis),
+            SqlAdmissao(DataAdmissao),
+            Texto(CodigoCategoria, kLarguraCategoria),
+            Texto(NomeEmpregado, kLarguraNome)};
 }
 
 int TInconsistencia::Registrar()
@@ -190,7 +199,7 @@ int TInconsistencia::Registrar()
             "SELECT NU_MENSAGEM FROM SFGTBT13_MENSAGEM_SISTEMA WHERE NU_MENSAGEM = " + std::to_string(NumeroMensagem));
         if (existe->IsEmpty())
             return RegistroMensagemInexistente;
-        Sessao().ExecutarSQLRegistro(SqlInsercao());
+        Sessao().ExecutarRegistroComValores(kSqlInsercao, LiteraisInsercao());
         return RegistroGravado;
     } catch (const EBancoDados& e) {
         // The run goes on and decides from its own flags; the reason stays for whoever reports it.

@@ -116,8 +116,10 @@ public:
     // Database message of the last write or delete that failed; empty after one that worked.
     std::string ErroGravacao;
 
-    // The INSERT statement of the current fields, as Registrar runs it.
-    std::string SqlInsercao() const;
+    // The INSERT that Registrar runs, prepared once per connection, and the current fields as its
+    // values.
+    static const char* const kSqlInsercao;
+    std::vector<std::string> LiteraisInsercao() const;
 
 protected:
     void Limpar() override;

@@ -70,6 +70,17 @@ public:
         return base_.ExecutarSQLRegistro(sql);
     }
     void ConfirmarRegistro() override { base_.ConfirmarRegistro(); }
+    // Per-link rows keep the real session's prepared statements.
+    int64_t ExecutarComValores(const std::string& sql, const std::vector<std::string>& literais) override
+    {
+        ++comandos_;
+        return base_.ExecutarComValores(sql, literais);
+    }
+    int64_t ExecutarRegistroComValores(const std::string& sql, const std::vector<std::string>& literais) override
+    {
+        ++comandos_;
+        return base_.ExecutarRegistroComValores(sql, literais);
+    }
 
     int64_t Comandos() const { return comandos_; }
 

@@ -79,6 +79,11 @@ int64_t TDBUtils::ExecutarComValores(const std::string& sql, const std::vector<s
     return ExecutarSQL(ComporSql(sql, literais));
 }
 
+int64_t TDBUtils::ExecutarRegistroComValores(const std::string& sql, const std::vector<std::string>& literais)
+{
+    return ExecutarSQLRegistro(ComporSql(sql, literais));
+}
+
 void TValoresColunas::Adicionar(std::string coluna, std::string literal)
 {
     colunas_.push_back(std::move(coluna));

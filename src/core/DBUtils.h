@@ -45,6 +45,8 @@ public:
     // shown or asked about can still be lost.
     virtual int64_t ExecutarSQLRegistro(const std::string& sql) { return ExecutarSQLIndependente(sql); }
     virtual void ConfirmarRegistro() {}
+    // A register row through a statement with '?' markers, as ExecutarComValores below.
+    virtual int64_t ExecutarRegistroComValores(const std::string& sql, const std::vector<std::string>& literais);
     // Runs a statement whose values are '?' markers, given apart as the literals the SqlLiterais
     // helpers write ('quoted text', a number, NULL): the row stored is the one the statement with
     // the literals written in would store. A session may prepare each such statement once and only

@@ -821,6 +821,20 @@ int64_t TIbxUtils::ExecutarComValores(const std::string& sql, const std::vector<
 
 int64_t TIbxUtils::ExecutarSQLRegistro(const std::string& sql)
 {
+    return NoRegistro(sql, sql, [&] { return d_->Executar(&d_->registro, sql); });
+}
+
+int64_t TIbxUtils::ExecutarRegistroComValores(const std::string& sql, const std::vector<std::string>& literais)
+{
+    return NoRegistro(sql, LogSQL_ ? TextoComValores(sql, literais) : std::string(), [&] {
+        Preparado& p = d_->Preparar(&d_->registro, sql);
+        return d_->ExecutarPreparado(&d_->registro, p, literais);
+    });
+}
+
+int64_t TIbxUtils::NoRegistro(const std::string& sql, const std::string& textoLog,
+                              const std::function<int64_t()>& executar)
+{
     if (!d_->db)
         throw EBancoDados("Banco de dados não conectado");
     InvalidarCache(sql);
@@ -833,10 +847,10 @@ int64_t TIbxUtils::ExecutarSQLRegistro(const std::string& sql)
             d_->desde = std::chrono::steady_clock::now();
         }
         // A statement that fails is undone alone; the rows before it stay pending.
-        const int64_t n = d_->Executar(&d_->registro, sql);
+        const int64_t n = executar();
         ++d_->pendentes;
         if (LogSQL_)
-            RegistrarLog(sql, nullptr);
+            RegistrarLog(textoLog, nullptr);
         if (d_->pendentes >= kLinhasRegistroPorConfirmacao ||
             std::chrono::steady_clock::now() - d_->desde >= kEsperaRegistro)
             ConfirmarRegistro();
@@ -844,7 +858,7 @@ int64_t TIbxUtils::ExecutarSQLRegistro(const std::string& sql)
     } catch (const std::exception& e) {
         ultimoErro_ = e.what();
         if (LogSQL_)
-            RegistrarLog(sql, &e);
+            RegistrarLog(textoLog, &e);
         throw;
     }
 }

@@ -25,6 +25,7 @@ public:
     int64_t ExecutarSQLIndependente(const std::string& sql) override;
     int64_t ExecutarSQLRegistro(const std::string& sql) override;
     void ConfirmarRegistro() override;
+    int64_t ExecutarRegistroComValores(const std::string& sql, const std::vector<std::string>& literais) override;
     // Each distinct statement is prepared once per connection and kept; a run only binds values.
     int64_t ExecutarComValores(const std::string& sql, const std::vector<std::string>& literais) override;
 
@@ -56,6 +57,9 @@ private:
     // Runs `executar` in the caller's transaction, or in one of its own committed at once; logs
     // `textoLog` with the outcome and keeps the error text.
     int64_t NaTransacaoDoChamador(const std::string& textoLog, const std::function<int64_t()>& executar);
+    // Runs `executar` in the register's own transaction (started when none is open), committing it
+    // every few hundred rows or about a second; logs `textoLog` with the outcome.
+    int64_t NoRegistro(const std::string& sql, const std::string& textoLog, const std::function<int64_t()>& executar);
 
     struct Impl;
     Impl* d_;

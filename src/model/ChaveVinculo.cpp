@@ -17,6 +17,20 @@ std::string SqlChaveVinculo(const std::string& alias, int tipoInscricao, int64_t
            "DT_ADMISSAO_VINCULO = " + data;
 }
 
+std::string SqlChaveVinculoMarcada(const std::string& alias)
+{
+    const std::string a = alias.empty() ? "" : alias + ".";
+    return a + "NU_TIPO_INSO_EMPRA = ? AND " + a + "NU_INSCRICAO = ? AND " + a + "NU_PIS = ? AND " + a +
+           "NU_CATEGORIA = ? AND " + a + "DT_ADMISSAO_VINCULO = ?";
+}
+
+std::vector<std::string> LiteraisChaveVinculo(int tipoInscricao, int64_t inscricao, int64_t pis, int categoria,
+                                              TDateTime admissao)
+{
+    return {SqlInteiro(tipoInscricao), SqlInteiro64(inscricao), SqlInteiro64(pis), SqlInteiro(categoria),
+            admissao > 0 ? SqlData(admissao) : "Null"};
+}
+
 std::string SqlMesmaChave(const std::string& a, const std::string& b)
 {
     std::string s;

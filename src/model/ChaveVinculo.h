@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace drav {
 
@@ -14,6 +15,12 @@ namespace drav {
 // Null and so matches nothing: a half-filled key never widens a statement to other links.
 std::string SqlChaveVinculo(const std::string& alias, int tipoInscricao, int64_t inscricao, int64_t pis,
                             int categoria, TDateTime admissao);
+
+// The same condition with '?' markers, and its five values as literals in the same order, for
+// statements prepared once and run per link (ExecutarComValores).
+std::string SqlChaveVinculoMarcada(const std::string& alias);
+std::vector<std::string> LiteraisChaveVinculo(int tipoInscricao, int64_t inscricao, int64_t pis, int categoria,
+                                              TDateTime admissao);
 
 // The columns of the link key of `a` equal to those of `b` (both aliases).
 std::string SqlMesmaChave(const std::string& a, const std::string& b);

@@ -228,13 +228,16 @@ bool TVinculo::GravarValidacao(bool todos, bool inconsistente)
     try {
         std::string sql = std::string("UPDATE SFGTBG04_VINCULO_EMPREGATICIO SET IC_VALIDACAO_VINCULO = ") +
                           (inconsistente ? "'S'" : "'N'");
-        if (!todos) {
+        TTransacao t(Sessao());
+        if (todos) {
+            Sessao().ExecutarSQL(sql);
+        } else {
+            // A portfolio's validation writes this once per link: the key goes as values.
             if (EstadoMovimento == EstadoMarcado && inconsistente)
                 sql += ", IC_ESTADO_MOVIMENTO = 0";
-            sql += " WHERE " + FiltroChave();
+            Sessao().ExecutarComValores(sql + " WHERE " + SqlChaveVinculoMarcada(""),
+                                        LiteraisChaveVinculo(TipoInscricao, Inscricao, Pis, Categoria, DataAdmissao));
         }
-        TTransacao t(Sessao());
-        Sessao().ExecutarSQL(sql);
         if (todos)
             Sessao().ExecutarSQL("UPDATE SFGTBG04_VINCULO_EMPREGATICIO SET IC_ESTADO_MOVIMENTO = 0 "
                                  "WHERE IC_VALIDACAO_VINCULO = 'S' AND IC_ESTADO_MOVIMENTO = 1");

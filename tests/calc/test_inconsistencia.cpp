@@ -218,6 +218,49 @@ TEST_F(InconsistenciaTeste, LinhasConfirmadasAntesDaPerguntaEAoDesfazer)
     EXPECT_EQ(vistasPelaOutra(), 5);
 }
 
+// Register rows go through a statement prepared once with the fields bound; each must be the row
+// the same fields written into the statement's text would store (blank and long content, quotes,
+// accents, no PIS, no or a bad date).
+TEST_F(InconsistenciaTeste, CamposLigadosGravamOMesmoQueOTexto)
+{
+    const struct {
+        std::string conteudo, nome, pis, admissao;
+    } casos[] = {
+        {"", "JOSE", "12345678901", "15032004"},
+        {std::string(90, 'X'), "MARIA D'AVILA CONCEIÇÃO", "", ""},
+        {"Nome: ÁGUA 'x'", std::string(80, 'N'), "1", "99999999"},
+        {"   ", "", "12345678901", "31022004"},
+    };
+    // Every column but the generated number and the file number, which tells the two apart.
+    auto linhas = [this](int arquivo) {
+        std::vector<std::string> saida;
+        auto r = sessao->AbrirConsulta("SELECT * FROM SFGTBG18_INCONSISTENCIA_ARQUIVO WHERE NU_ARQUIVO = " +
+                                       std::to_string(arquivo) + " ORDER BY NU_INCONSISTENCIA");
+        for (r->First(); !r->Eof(); r->Next()) {
+            std::string linha;
+            for (int c = 0; c < r->FieldCount(); ++c)
+                if (r->Field(c).Nome() != "NU_INCONSISTENCIA" && r->Field(c).Nome() != "NU_ARQUIVO")
+                    linha += (r->Field(c).IsNull() ? std::string("<null>") : r->Field(c).AsString()) + "|";
+            saida.push_back(linha);
+        }
+        return saida;
+    };
+    TInconsistencia i(*sessao);
+    for (const auto& c : casos) {
+        i.NumeroArquivo = InconsistenciaFolha;
+        ASSERT_EQ(i.RegistrarInconsistencia(c.conteudo, "40", 7, 151, "1", "11222333000181", "ESCRITORIO", "1",
+                                            "44555666000199", "EMPRESA", c.pis, "01", c.admissao, c.nome),
+                  RegistroGravado)
+            << i.ErroGravacao;
+        i.NumeroArquivo = InconsistenciaSaldo;
+        sessao->ExecutarSQLRegistro(ComporSql(TInconsistencia::kSqlInsercao, i.LiteraisInsercao()));
+    }
+    sessao->ConfirmarRegistro();
+    const auto ligadas = linhas(InconsistenciaFolha);
+    ASSERT_EQ(ligadas.size(), std::size(casos));
+    EXPECT_EQ(ligadas, linhas(InconsistenciaSaldo));
+}
+
 TEST_F(InconsistenciaTeste, ExcluirApagaSoOProprioNumero)
 {
     TInconsistencia i(*sessao);
