@@ -327,14 +327,13 @@ class Bancada:
         script = FONTES / "bench" / "partida.sh"
         if not script.exists():
             return
-        tempos = []
-        for _ in range(self.a.execucoes):
-            r = subprocess.run([str(script), self.a.bin, str(self.w / "partida")], capture_output=True, text=True)
-            m = re.findall(r"(\d+(?:\.\d+)?)\s*ms", r.stdout)
-            if r.returncode or not m:
-                sys.exit(f"partida.sh falhou: {r.stdout[-1000:]}{r.stderr[-1000:]}")
-            tempos.append(float(m[-1]) / 1000.0)
-        self.mesa.so("Partida até a janela utilizável (50.000 vínculos)", "< 1 s", statistics.median(tempos))
+        env = dict(os.environ, DRAV_BUILD_DIR=str(Path(self.a.bin).resolve()),
+                   DRAV_PARTIDA_PASTA=str(self.w / "partida"))
+        r = subprocess.run([str(script), str(self.a.execucoes)], capture_output=True, text=True, env=env)
+        m = re.findall(r"(\d+(?:\.\d+)?) ms", r.stdout)
+        if r.returncode or not m:
+            sys.exit(f"partida.sh falhou: {r.stdout[-1000:]}{r.stderr[-1000:]}")
+        self.mesa.so("Partida até a janela utilizável (50.000 vínculos)", "< 1 s", float(m[-1]) / 1000.0)
 
 
 FIGURAS = ["importacao", "reimportacao", "validacao", "fechamento", "arvore", "partida", "calculo"]
