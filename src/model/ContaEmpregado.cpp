@@ -8,6 +8,7 @@
 #include "model/ChaveVinculo.h"
 #include "model/Empregado.h"
 #include "model/InformacaoRescisao.h"
+#include "model/SaldoRescisorio.h"
 #include "model/Vinculo.h"
 
 namespace drav {
@@ -205,18 +206,25 @@ bool TContaSaldoTrabalhador::Incluir(bool atualizarRescisao)
     CodigoMensagem.clear();
     try {
         TTransacao t(Sessao());
-        Sessao().ExecutarSQL(
-            "INSERT INTO SFGTBG10_CONTA_EMPREGADO_FGTS (NU_TIPO_INSO_EMPRA, NU_INSCRICAO, NU_PIS, "
-            "DT_ADMISSAO_VINCULO, NU_CATEGORIA, NO_EMPREGADO, NU_EMPREGADO_QUELD, NU_SITUACAO_CONTA_EMPREGADO, "
-            "NU_SITUACAO_PIS, AA_MAIOR_COMPETENCIA, MM_MAIOR_COMPETENCIA, VR_SALDO_RESCISORIO, DT_GRAVACAO_ARQUIVO, "
-            "NU_SITUACAO_CONTA_EMPRESA, NU_EMPRESA_QUELD, DT_CREDITO_JUROS) VALUES (" +
-            SqlNumero(TipoInscricao) + ", " + SqlNumero(Inscricao) + ", " + SqlNumero(Pis) + ", " +
-            SqlData(DataAdmissao) + ", " + SqlNumero(Categoria) + ", " + SqlTexto(Trabalhador().Nome) + ", " +
-            SqlNumero(NumeroEmpregadoQueld) + ", " + SqlNumero(SituacaoConta) + ", " + SqlNumero(SituacaoPis) + ", " +
-            SqlNumero(AnoMaiorCompetencia) + ", " + SqlNumero(MesMaiorCompetencia) + ", " +
-            FormatarValorPonto(SaldoRescisorio) + ", " + SqlData(DataGravacaoArquivo) + ", " +
-            SqlNumero(SituacaoContaEmpresa) + ", " + SqlNumero(NumeroEmpresaQueld) + ", " +
-            SqlData(DataCreditoJuros) + ")");
+        // Bound values: a load stores thousands of accounts through the one prepared statement.
+        TValoresColunas v;
+        v.Adicionar("NU_TIPO_INSO_EMPRA", SqlNumero(TipoInscricao));
+        v.Adicionar("NU_INSCRICAO", SqlNumero(Inscricao));
+        v.Adicionar("NU_PIS", SqlNumero(Pis));
+        v.Adicionar("DT_ADMISSAO_VINCULO", SqlData(DataAdmissao));
+        v.Adicionar("NU_CATEGORIA", SqlNumero(Categoria));
+        v.Adicionar("NO_EMPREGADO", SqlTexto(Trabalhador().Nome));
+        v.Adicionar("NU_EMPREGADO_QUELD", SqlNumero(NumeroEmpregadoQueld));
+        v.Adicionar("NU_SITUACAO_CONTA_EMPREGADO", SqlNumero(SituacaoConta));
+        v.Adicionar("NU_SITUACAO_PIS", SqlNumero(SituacaoPis));
+        v.Adicionar("AA_MAIOR_COMPETENCIA", SqlNumero(AnoMaiorCompetencia));
+        v.Adicionar("MM_MAIOR_COMPETENCIA", SqlNumero(MesMaiorCompetencia));
+        v.Adicionar("VR_SALDO_RESCISORIO", FormatarValorPonto(SaldoRescisorio));
+        v.Adicionar("DT_GRAVACAO_ARQUIVO", SqlData(DataGravacaoArquivo));
+        v.Adicionar("NU_SITUACAO_CONTA_EMPRESA", SqlNumero(SituacaoContaEmpresa));
+        v.Adicionar("NU_EMPRESA_QUELD", SqlNumero(NumeroEmpresaQueld));
+        v.Adicionar("DT_CREDITO_JUROS", SqlData(DataCreditoJuros));
+        v.Inserir(Sessao(), "SFGTBG10_CONTA_EMPREGADO_FGTS");
         if (atualizarRescisao)
             AtualizarSaldoRescisorio();
         t.Confirmar();
@@ -230,8 +238,11 @@ bool TContaSaldoTrabalhador::Incluir(bool atualizarRescisao)
 
 bool TContaSaldoTrabalhador::AtualizarSaldoRescisorio()
 {
-    TEmpregado trabalhador(Sessao());
-    return trabalhador.AtualizarSaldoRescisorio(TipoInscricao, Categoria, DataAdmissao, Pis, Inscricao);
+    // A half-filled key updates nothing, as for the worker's own recalculation.
+    if (TipoInscricao <= 0 || Categoria <= 0 || DataAdmissao <= 0 || Pis <= 0 || Inscricao <= 0)
+        return false;
+    AtualizarSaldoPorContasDoVinculo(Sessao(), TipoInscricao, Inscricao, Pis, Categoria, DataAdmissao);
+    return true;
 }
 
 bool TContaSaldoTrabalhador::ExcluirContas(bool empresaInteira, bool porConta, bool apenasAbertos)

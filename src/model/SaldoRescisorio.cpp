@@ -7,10 +7,10 @@
 
 namespace drav {
 
-int64_t AtualizarSaldosPorContas(TDBUtils& sessao, const std::string& filtroVinculos)
+namespace {
+
+std::string AtualizacaoSaldos(const std::string& filtroVinculos)
 {
-    if (Aparar(filtroVinculos).empty())
-        throw ENegocio("Recálculo de saldo rescisório sem vínculos definidos");
     const std::string contas = "FROM SFGTBG10_CONTA_EMPREGADO_FGTS CTA WHERE " + SqlMesmaChave("CTA", "INFO") +
                                " AND COALESCE(CTA.NU_SITUACAO_CONTA_EMPREGADO, 0) <> 3";
     const std::string temContas = "EXISTS (SELECT 1 " + contas + ")";
@@ -25,7 +25,23 @@ int64_t AtualizarSaldosPorContas(TDBUtils& sessao, const std::string& filtroVinc
         "AND EXISTS (SELECT 1 FROM SFGTBG04_VINCULO_EMPREGATICIO VINC WHERE " + SqlMesmaChave("VINC", "INFO") +
         " AND COALESCE(VINC.IC_ESTADO_MOVIMENTO, 0) IN (0, 1)) "
         "AND (" + temContas + " OR COALESCE(INFO.IC_ORIGEM_SALDO_RESCISORIO, 'N') IN ('C', ''))";
-    return sessao.ExecutarSQL(sql);
+    return sql;
+}
+
+} // namespace
+
+int64_t AtualizarSaldosPorContas(TDBUtils& sessao, const std::string& filtroVinculos)
+{
+    if (Aparar(filtroVinculos).empty())
+        throw ENegocio("Recálculo de saldo rescisório sem vínculos definidos");
+    return sessao.ExecutarSQL(AtualizacaoSaldos(filtroVinculos));
+}
+
+int64_t AtualizarSaldoPorContasDoVinculo(TDBUtils& sessao, int tipoInscricao, int64_t inscricao, int64_t pis,
+                                         int categoria, TDateTime admissao)
+{
+    static const std::string sql = AtualizacaoSaldos(SqlChaveVinculoMarcada("INFO"));
+    return sessao.ExecutarComValores(sql, LiteraisChaveVinculo(tipoInscricao, inscricao, pis, categoria, admissao));
 }
 
 } // namespace drav

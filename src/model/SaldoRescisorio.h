@@ -1,4 +1,7 @@
 #pragma once
+#include "core/Datas.h"
+
+#include <cstdint>
 #include <string>
 
 namespace drav {
@@ -22,5 +25,10 @@ class TDBUtils;
 // mandatory, so no caller can sweep every link of every employer by accident. Returns the number of
 // rows updated; database errors propagate.
 int64_t AtualizarSaldosPorContas(TDBUtils& sessao, const std::string& filtroVinculos);
+
+// The same for the one link of that key, through a statement prepared once and bound per link: what
+// a run that stores the accounts of thousands of links calls after each.
+int64_t AtualizarSaldoPorContasDoVinculo(TDBUtils& sessao, int tipoInscricao, int64_t inscricao, int64_t pis,
+                                         int categoria, TDateTime admissao);
 
 } // namespace drav

@@ -37,15 +37,16 @@ TDateTime DataSilenciosa(const std::string& campo)
 }
 
 // A savepoint per account: a failed account takes back its own deletion and insert and nothing
-// else of the load's transaction.
+// else of the load's transaction. The three statements are prepared once for the whole load (a
+// plain statement of this kind would also drop every statement the session has prepared).
 class PontoSalvamento {
 public:
-    PontoSalvamento(TDBUtils& sessao) : sessao_(sessao) { sessao_.ExecutarSQL("SAVEPOINT CARGA_SALDO_CONTA"); }
+    PontoSalvamento(TDBUtils& sessao) : sessao_(sessao) { Executar("SAVEPOINT CARGA_SALDO_CONTA"); }
     ~PontoSalvamento()
     {
         if (aberto_) {
             try {
-                sessao_.ExecutarSQL("ROLLBACK TO SAVEPOINT CARGA_SALDO_CONTA");
+                Executar("ROLLBACK TO SAVEPOINT CARGA_SALDO_CONTA");
             } catch (...) {
                 // The load's own transaction is rolled back by whoever is unwinding.
             }
@@ -53,16 +54,18 @@ public:
     }
     void Confirmar()
     {
-        sessao_.ExecutarSQL("RELEASE SAVEPOINT CARGA_SALDO_CONTA");
+        Executar("RELEASE SAVEPOINT CARGA_SALDO_CONTA");
         aberto_ = false;
     }
     void Desfazer()
     {
         aberto_ = false;
-        sessao_.ExecutarSQL("ROLLBACK TO SAVEPOINT CARGA_SALDO_CONTA");
+        Executar("ROLLBACK TO SAVEPOINT CARGA_SALDO_CONTA");
     }
 
 private:
+    void Executar(const char* sql) { sessao_.ExecutarComValores(sql, {}); }
+
     TDBUtils& sessao_;
     bool aberto_ = true;
 };
@@ -250,10 +253,12 @@ bool TArqCargaSaldo::ContaRegular(TAlteracaoCadastral& alteracao)
 void TArqCargaSaldo::ExcluirContasVinculo()
 {
     const TContaSaldoTrabalhador& c = *conta_;
-    Sessao().ExecutarSQL("DELETE FROM SFGTBG10_CONTA_EMPREGADO_FGTS CTAEPG WHERE " +
-                         SqlChaveVinculo("CTAEPG", c.TipoInscricao, c.Inscricao, c.Pis, c.Categoria, c.DataAdmissao) +
-                         " AND EXISTS (SELECT 1 FROM SFGTBG04_VINCULO_EMPREGATICIO VINC WHERE " +
-                         SqlMesmaChave("VINC", "CTAEPG") + " AND COALESCE(VINC.IC_ESTADO_MOVIMENTO, 0) = 0)");
+    static const std::string sql = "DELETE FROM SFGTBG10_CONTA_EMPREGADO_FGTS CTAEPG WHERE " +
+                                   SqlChaveVinculoMarcada("CTAEPG") +
+                                   " AND EXISTS (SELECT 1 FROM SFGTBG04_VINCULO_EMPREGATICIO VINC WHERE " +
+                                   SqlMesmaChave("VINC", "CTAEPG") + " AND COALESCE(VINC.IC_ESTADO_MOVIMENTO, 0) = 0)";
+    Sessao().ExecutarComValores(
+        sql, LiteraisChaveVinculo(c.TipoInscricao, c.Inscricao, c.Pis, c.Categoria, c.DataAdmissao));
 }
 
 bool TArqCargaSaldo::GravarConta(std::size_t i)
