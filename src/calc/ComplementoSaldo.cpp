@@ -117,6 +117,11 @@ TInformacaoRescisao& TComplementoSaldo::Rescisao()
 
 std::string TComplementoSaldo::ChaveSql(const std::string& alias) const { return SqlChaveDe(*this, alias); }
 
+std::vector<std::string> TComplementoSaldo::LiteraisChave() const
+{
+    return LiteraisChaveVinculo(TipoInscricao, Inscricao, Pis, Categoria, DataAdmissao);
+}
+
 std::string TComplementoSaldo::CompetenciaSql(const std::string& alias) const
 {
     const std::string a = alias.empty() ? "" : alias + ".";
@@ -283,9 +288,16 @@ bool TComplementoSaldo::RecalcularDeposito()
     }
     ValorDeposito = deposito;
     try {
-        Sessao().ExecutarSQL("UPDATE SFGTBG07_COMPLEMENTO_SALDO SET VR_REMUNERACAO = " +
-                             FormatarValorPonto(ValorRemuneracao) + ", VR_DEPOSITO = " +
-                             FormatarValorPonto(ValorDeposito) + " WHERE " + ChaveSql("") + CompetenciaSql(""));
+        // Prepared once: a new edital recalculates every open complement through this statement.
+        static const std::string sql = "UPDATE SFGTBG07_COMPLEMENTO_SALDO SET VR_REMUNERACAO = ?, VR_DEPOSITO = ? "
+                                       "WHERE " + SqlChaveVinculoMarcada("") +
+                                       " AND NU_COMPLEMENTO = ? AND AA_COMPETENCIA = ? AND MM_COMPETENCIA = ?";
+        std::vector<std::string> valores = {FormatarValorPonto(ValorRemuneracao), FormatarValorPonto(ValorDeposito)};
+        for (std::string& v : LiteraisChave())
+            valores.push_back(std::move(v));
+        for (const std::string* n : {&NumeroComplemento, &AnoCompetencia, &MesCompetencia})
+            valores.push_back(SqlNumeroTexto(*n));
+        Sessao().ExecutarComValores(sql, valores);
     } catch (const EDrav&) {
         CodigoMensagem = "0144";
         return false;
@@ -313,9 +325,13 @@ bool TComplementoSaldo::Excluir(bool todos, bool atualizar)
 bool TComplementoSaldo::AtualizarDepositoRescisao()
 {
     try {
-        Sessao().ExecutarSQL("UPDATE SFGTBG06_INFORMACAO_RESCISAO SET VR_DEPOSITO_CMPLO_SALDO = (SELECT "
-                             "SUM(CMPSAL.VR_DEPOSITO) FROM SFGTBG07_COMPLEMENTO_SALDO CMPSAL WHERE " +
-                             ChaveSql("CMPSAL") + ") WHERE " + ChaveSql(""));
+        static const std::string sql = "UPDATE SFGTBG06_INFORMACAO_RESCISAO SET VR_DEPOSITO_CMPLO_SALDO = (SELECT "
+                                       "SUM(CMPSAL.VR_DEPOSITO) FROM SFGTBG07_COMPLEMENTO_SALDO CMPSAL WHERE " +
+                                       SqlChaveVinculoMarcada("CMPSAL") + ") WHERE " + SqlChaveVinculoMarcada("");
+        std::vector<std::string> valores = LiteraisChave();
+        std::vector<std::string> deNovo = LiteraisChave();
+        valores.insert(valores.end(), deNovo.begin(), deNovo.end());
+        Sessao().ExecutarComValores(sql, valores);
     } catch (const EDrav&) {
         CodigoMensagem = "0144";
         throw;
