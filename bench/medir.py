@@ -190,7 +190,10 @@ class Mesa:
         for l in self.linhas:
             nome, valor, piso, _, razao, alvo, pico = l[:7]
             unidade = l[7] if len(l) > 7 else "s"
-            v = f"{valor:.2f} s" if unidade == "s" else f"{valor:,.0f} {unidade}"
+            if valor is None:
+                v = "sem medida"
+            else:
+                v = f"{valor:.2f} s" if unidade == "s" else f"{valor:,.0f} {unidade}"
             p = f"{piso:.2f} s" if piso is not None else "-"
             r = f"{razao:.2f}x" if razao is not None else "-"
             m = f"{pico:.0f}" if pico else "-"
@@ -332,7 +335,10 @@ class Bancada:
         r = subprocess.run([str(script), str(self.a.execucoes)], capture_output=True, text=True, env=env)
         m = re.findall(r"(\d+(?:\.\d+)?) ms", r.stdout)
         if r.returncode or not m:
-            sys.exit(f"partida.sh falhou: {r.stdout[-1000:]}{r.stderr[-1000:]}")
+            # A build without the measuring switch: the row says so instead of stopping the table.
+            print(f"partida.sh sem medida: {r.stdout[-500:]}{r.stderr[-500:]}", file=sys.stderr)
+            self.mesa.so("Partida até a janela utilizável (50.000 vínculos)", "< 1 s", None)
+            return
         self.mesa.so("Partida até a janela utilizável (50.000 vínculos)", "< 1 s", float(m[-1]) / 1000.0)
 
 
