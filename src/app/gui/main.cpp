@@ -22,6 +22,7 @@
 #include "ui/reenvio/TfrmReenvioArqProcessado.h"
 #include "ui/retorno/CargaRetorno.h"
 #include "ui/solicitacao/TfrmSolicitacaoSaldo.h"
+#include "ui/principal/MedidaPartida.h"
 #include "ui/principal/TfrmPrincipal.h"
 #include "ui/comum/Traducao.h"
 
@@ -236,6 +237,7 @@ int main(int argc, char** argv)
             principal.DefinirComando(comando, [&, modo = modo] {
                 drav::RestaurarBackup(&principal, ctx, mensagens, modo, [&] { principal.RecarregarArvore(false); });
             });
+        drav::MedirPartidaSePedido(principal);
         principal.show();
         return app.exec();
     } catch (const std::exception& e) {
