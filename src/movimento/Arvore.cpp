@@ -7,34 +7,98 @@
 #include "core/SqlLiterais.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
+#include <tuple>
 
 namespace drav {
 
 namespace {
 
-// The tree in one query: one row per employer without links and one per link and joined account.
-// The link key comes before the account situation in the order, so the rows of one link stay
-// together even when two links share the worker's name.
-const char* const kSqlArvore =
+// The tree is read in one pass over each table, with no look-up per row: per-row index probes
+// and the engine's per-row work dominated the load of a large portfolio. The employers come in
+// caption order, the links with their worker's name in the order the register lists the links
+// of one employer; accounts and pending name changes are matched to their links in memory.
+//
+// The register is the one a single join of the four tables ordered by employer name, type,
+// inscription, worker name, PIS, category, admission, account situation and account number
+// would give (a link's rows stay together even when two links share the worker's name).
+
+// The alias is kept: it names the tree's first query in the session's log.
+const char* const kSqlEmpresas =
     "SELECT EMP.NU_TIPO_INSO_EMPRA, EMP.NU_INSCRICAO, TRIM(EMP.NO_RAZAO_SOCIAL) AS NO_RAZAO_SOCIAL, "
-    "COALESCE(VINC.NU_PIS, 0) AS PIS, TRIM(TRAB.NO_EMPREGADO) AS NO_EMPREGADO, "
-    "COALESCE(VINC.IC_ESTADO_MOVIMENTO, 0) AS IC_ESTADO_MOVIMENTO, EMP.IC_ESTADO_EMPRESA, VINC.NU_CATEGORIA, "
-    "VINC.DT_ADMISSAO_VINCULO, VINC.IC_VALIDACAO_VINCULO, CONEMP.NO_EMPREGADO AS NO_EMPREGADO_ALT_CAD, "
-    "CONEMP.NU_SITUACAO_CONTA_EMPRESA, CONEMP.NU_SITUACAO_CONTA_EMPREGADO, "
-    "COALESCE((SELECT ALT.IC_CONFIRMACAO FROM SFGTBG05_ALTERACAO_CADASTRAL ALT "
-    "WHERE ALT.NU_TIPO_INSO_EMPRA = VINC.NU_TIPO_INSO_EMPRA AND ALT.NU_INSCRICAO = VINC.NU_INSCRICAO "
-    "AND ALT.NU_PIS = VINC.NU_PIS AND ALT.NU_CATEGORIA = VINC.NU_CATEGORIA "
-    "AND ALT.DT_ADMISSAO_VINCULO = VINC.DT_ADMISSAO_VINCULO AND ALT.IC_CONFIRMACAO = 'N' "
-    "AND ALT.NU_TIPO_ALTERACAO = 406 AND ALT.NU_EMPREGADO_QUELD_ALT_CDSTL = CONEMP.NU_EMPREGADO_QUELD), 'S') "
-    "AS IC_CONFIRMACAO "
-    "FROM SFGTBG02_EMPRESA EMP "
-    "LEFT OUTER JOIN SFGTBG04_VINCULO_EMPREGATICIO VINC ON VINC.NU_TIPO_INSO_EMPRA = EMP.NU_TIPO_INSO_EMPRA "
-    "AND VINC.NU_INSCRICAO = EMP.NU_INSCRICAO "
-    "LEFT OUTER JOIN SFGTBG03_EMPREGADO TRAB ON VINC.NU_PIS = TRAB.NU_PIS "
-    "LEFT JOIN SFGTBG10_CONTA_EMPREGADO_FGTS CONEMP ON CONEMP.NU_TIPO_INSO_EMPRA = VINC.NU_TIPO_INSO_EMPRA "
-    "AND CONEMP.NU_INSCRICAO = VINC.NU_INSCRICAO AND CONEMP.NU_PIS = VINC.NU_PIS "
-    "AND CONEMP.NU_CATEGORIA = VINC.NU_CATEGORIA AND CONEMP.DT_ADMISSAO_VINCULO = VINC.DT_ADMISSAO_VINCULO "
-    "ORDER BY 3, 1, 2, 5, 4, 8, 9, 13, CONEMP.NU_EMPREGADO_QUELD";
+    "EMP.IC_ESTADO_EMPRESA FROM SFGTBG02_EMPRESA EMP ORDER BY 3, 1, 2";
+
+// Every link has its worker (foreign key), so an inner join loses nothing; joined on computed
+// keys, the engine hashes the two tables instead of probing the worker's index once per link.
+const char* const kSqlVinculos =
+    "SELECT VINC.NU_TIPO_INSO_EMPRA, VINC.NU_INSCRICAO, VINC.NU_PIS, VINC.NU_CATEGORIA, VINC.DT_ADMISSAO_VINCULO, "
+    "COALESCE(VINC.IC_ESTADO_MOVIMENTO, 0) AS IC_ESTADO_MOVIMENTO, VINC.IC_VALIDACAO_VINCULO, "
+    "TRIM(TRAB.NO_EMPREGADO) AS NO_EMPREGADO "
+    "FROM SFGTBG04_VINCULO_EMPREGATICIO VINC "
+    "JOIN SFGTBG03_EMPREGADO TRAB ON TRAB.NU_PIS + 0 = VINC.NU_PIS + 0 "
+    "ORDER BY 8, 3, 4, 5";
+
+const char* const kSqlContas =
+    "SELECT NU_TIPO_INSO_EMPRA, NU_INSCRICAO, NU_PIS, NU_CATEGORIA, DT_ADMISSAO_VINCULO, NO_EMPREGADO, "
+    "NU_SITUACAO_CONTA_EMPRESA, NU_SITUACAO_CONTA_EMPREGADO, NU_EMPREGADO_QUELD "
+    "FROM SFGTBG10_CONTA_EMPREGADO_FGTS";
+
+// Name changes reported by the bank and not decided yet, one per account.
+const char* const kSqlAlteracoes =
+    "SELECT NU_TIPO_INSO_EMPRA, NU_INSCRICAO, NU_PIS, NU_CATEGORIA, DT_ADMISSAO_VINCULO, NU_EMPREGADO_QUELD_ALT_CDSTL "
+    "FROM SFGTBG05_ALTERACAO_CADASTRAL WHERE IC_CONFIRMACAO = 'N' AND NU_TIPO_ALTERACAO = 406";
+
+struct ChaveVinculo {
+    int16_t tipo = 0;
+    int64_t inscricao = 0;
+    int64_t pis = 0;
+    int16_t categoria = 0;
+    int32_t admissao = 0;
+    int64_t conta = 0; // the account number where an account is meant; 0 otherwise
+    auto Campos() const { return std::tie(tipo, inscricao, pis, categoria, admissao, conta); }
+    bool operator<(const ChaveVinculo& o) const { return Campos() < o.Campos(); }
+    bool operator==(const ChaveVinculo& o) const { return Campos() == o.Campos(); }
+};
+
+// Sorted keys with the row each came from: a look-up is a binary search, with no allocation per
+// entry as a hash table would make.
+class TIndiceChaves {
+public:
+    void Adicionar(const ChaveVinculo& k, int linha) { itens_.emplace_back(k, linha); }
+    void Ordenar()
+    {
+        std::sort(itens_.begin(), itens_.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
+    // -1 when absent.
+    int Linha(const ChaveVinculo& k) const
+    {
+        const auto it = std::lower_bound(itens_.begin(), itens_.end(), k,
+                                         [](const auto& a, const ChaveVinculo& c) { return a.first < c; });
+        return it != itens_.end() && it->first == k ? it->second : -1;
+    }
+    bool Vazio() const { return itens_.empty(); }
+    void Reservar(size_t n) { itens_.reserve(n); }
+
+private:
+    std::vector<std::pair<ChaveVinculo, int>> itens_;
+};
+
+// The five key columns, first in every query of the link tables.
+ChaveVinculo LerChave(const TResultado& r)
+{
+    ChaveVinculo k;
+    k.tipo = static_cast<int16_t>(r.Field(0).AsInteger());
+    k.inscricao = r.Field(1).AsInt64();
+    k.pis = r.Field(2).AsInt64();
+    k.categoria = static_cast<int16_t>(r.Field(3).AsInteger());
+    k.admissao = static_cast<int32_t>(std::llround(r.Field(4).AsDateTime()));
+    return k;
+}
+
+// CHAR(1) flags: 'S', 'N', 'E'... trailing blanks ignored.
+bool Sinal(const TCampo& c, const char* valor) { return Aparar(c.AsString()) == valor; }
 
 // Base letter of the Latin-1 letters U+00C0 to U+00FF, upper-cased; 0 where there is none.
 const char kBaseLatin1[64 + 1] = "AAAAAAACEEEEIIIIDNOOOOOxOUUUUYTSAAAAAAACEEEEIIIIDNOOOOO/OUUUUYTY";
@@ -64,8 +128,6 @@ std::string ChaveOrdem(const std::string& t)
     }
     return k;
 }
-
-int16_t Curto(const TCampo& c) { return c.IsNull() ? 0 : static_cast<int16_t>(c.AsInteger()); }
 
 } // namespace
 
@@ -160,163 +222,196 @@ bool TArvore::CarregarArvore(const std::function<void(long, long)>& progresso)
         }
     } aviso{*this};
 
-    std::unique_ptr<TResultado> r = Sessao().AbrirConsulta(kSqlArvore);
-    if (r->IsEmpty())
+    std::unique_ptr<TResultado> emp = Sessao().AbrirConsulta(kSqlEmpresas);
+    if (emp->IsEmpty())
         return false;
-
-    const int cTipo = r->IndiceColuna("NU_TIPO_INSO_EMPRA"), cInsc = r->IndiceColuna("NU_INSCRICAO"),
-              cRazao = r->IndiceColuna("NO_RAZAO_SOCIAL"), cPis = r->IndiceColuna("PIS"),
-              cNome = r->IndiceColuna("NO_EMPREGADO"), cEstado = r->IndiceColuna("IC_ESTADO_MOVIMENTO"),
-              cPapel = r->IndiceColuna("IC_ESTADO_EMPRESA"), cCat = r->IndiceColuna("NU_CATEGORIA"),
-              cAdm = r->IndiceColuna("DT_ADMISSAO_VINCULO"), cValid = r->IndiceColuna("IC_VALIDACAO_VINCULO"),
-              cNomeAlt = r->IndiceColuna("NO_EMPREGADO_ALT_CAD"),
-              cSitEmpresa = r->IndiceColuna("NU_SITUACAO_CONTA_EMPRESA"),
-              cSitEmpregado = r->IndiceColuna("NU_SITUACAO_CONTA_EMPREGADO"),
-              cConf = r->IndiceColuna("IC_CONFIRMACAO");
-
-    auto situacaoEmpresa = [&]() -> int16_t {
-        const TCampo c = r->Field(cSitEmpresa);
-        return c.IsNull() ? int16_t(-1) : static_cast<int16_t>(c.AsInteger());
-    };
-    auto situacaoVinculo = [&]() -> int16_t {
-        const TCampo e = r->Field(cSitEmpregado);
-        if (!e.IsNull())
-            return static_cast<int16_t>(e.AsInteger());
-        return situacaoEmpresa();
-    };
-
     // The root: the responsible only ("R"), else the employer that is also the responsible.
     int linhaRaiz = -1;
     for (const char* papel : {NoResponsavel, NoResponsavelEmpresa}) {
-        for (r->First(); !r->Eof() && linhaRaiz < 0; r->Next())
-            if (Aparar(r->Field(cPapel).AsString()) == papel)
-                linhaRaiz = r->RecNo();
+        for (emp->First(); !emp->Eof() && linhaRaiz < 0; emp->Next())
+            if (Sinal(emp->Field(3), papel))
+                linhaRaiz = emp->RecNo();
         if (linhaRaiz >= 0)
             break;
     }
     if (linhaRaiz < 0)
         return false;
 
-    r->GotoBookmark(linhaRaiz);
+    // Each employer row's links, in register order.
+    const int nEmpresas = emp->RecordCount();
+    std::vector<std::vector<int>> vinculosDaEmpresa(static_cast<size_t>(nEmpresas));
+    TIndiceChaves empresaDaChave;
+    empresaDaChave.Reservar(static_cast<size_t>(nEmpresas));
+    for (emp->First(); !emp->Eof(); emp->Next()) {
+        ChaveVinculo k;
+        k.tipo = static_cast<int16_t>(emp->Field(0).AsInteger());
+        k.inscricao = emp->Field(1).AsInt64();
+        empresaDaChave.Adicionar(k, emp->RecNo());
+    }
+    empresaDaChave.Ordenar();
+
+    std::unique_ptr<TResultado> vinc = Sessao().AbrirConsulta(kSqlVinculos);
+    const int nVinculos = vinc->RecordCount();
+    std::vector<ChaveVinculo> chaves(static_cast<size_t>(nVinculos));
+    for (vinc->First(); !vinc->Eof(); vinc->Next()) {
+        const int v = vinc->RecNo();
+        chaves[v] = LerChave(*vinc);
+        ChaveVinculo ke;
+        ke.tipo = chaves[v].tipo;
+        ke.inscricao = chaves[v].inscricao;
+        // A link whose employer row is not there (written meanwhile by another desk) waits for
+        // the next load.
+        const int e = empresaDaChave.Linha(ke);
+        if (e >= 0)
+            vinculosDaEmpresa[e].push_back(v);
+    }
+
+    // The accounts of each link, lowest situation first (no situation before any), then by
+    // account number.
+    std::unique_ptr<TResultado> contas = Sessao().AbrirConsulta(kSqlContas);
+    struct Conta {
+        int vinculo;
+        int linha;
+        int situacao; // NU_SITUACAO_CONTA_EMPREGADO; INT_MIN when empty, so it sorts first
+        int64_t numero;
+    };
+    std::vector<Conta> ordemContas;
+    ordemContas.reserve(static_cast<size_t>(contas->RecordCount()));
+    TIndiceChaves vinculoDaChave;
+    if (!contas->IsEmpty()) {
+        vinculoDaChave.Reservar(chaves.size());
+        for (int v = 0; v < nVinculos; ++v)
+            vinculoDaChave.Adicionar(chaves[v], v);
+        vinculoDaChave.Ordenar();
+    }
+    for (contas->First(); !contas->Eof(); contas->Next()) {
+        const int v = vinculoDaChave.Linha(LerChave(*contas));
+        if (v < 0)
+            continue;
+        const TCampo sit = contas->Field(7);
+        ordemContas.push_back(
+            {v, contas->RecNo(), sit.IsNull() ? INT_MIN : sit.AsInteger(), contas->Field(8).AsInt64()});
+    }
+    std::sort(ordemContas.begin(), ordemContas.end(), [](const Conta& a, const Conta& b) {
+        return std::tie(a.vinculo, a.situacao, a.numero) < std::tie(b.vinculo, b.situacao, b.numero);
+    });
+    // Accounts of link v: ordemContas[primeiraConta[v]] up to ordemContas[primeiraConta[v + 1]].
+    std::vector<int> primeiraConta(static_cast<size_t>(nVinculos) + 1, 0);
+    for (const Conta& c : ordemContas)
+        ++primeiraConta[c.vinculo + 1];
+    for (int v = 0; v < nVinculos; ++v)
+        primeiraConta[v + 1] += primeiraConta[v];
+
+    std::unique_ptr<TResultado> alts = Sessao().AbrirConsulta(kSqlAlteracoes);
+    TIndiceChaves pendentes;
+    for (alts->First(); !alts->Eof(); alts->Next()) {
+        ChaveVinculo k = LerChave(*alts);
+        k.conta = alts->Field(5).AsInt64();
+        pendentes.Adicionar(k, alts->RecNo());
+    }
+    pendentes.Ordenar();
+
+    // Account situations as the register keeps them: -1 without an account row.
+    auto situacaoEmpresa = [&](int conta) -> int16_t {
+        if (conta < 0)
+            return -1;
+        const TCampo c = (contas->GotoBookmark(ordemContas[conta].linha), contas->Field(6));
+        return c.IsNull() ? int16_t(-1) : static_cast<int16_t>(c.AsInteger());
+    };
+    auto situacaoVinculo = [&](int conta) -> int16_t {
+        if (conta >= 0 && ordemContas[conta].situacao != INT_MIN)
+            return static_cast<int16_t>(ordemContas[conta].situacao);
+        return situacaoEmpresa(conta);
+    };
+    auto primeiraContaDe = [&](int v) { return primeiraConta[v] < primeiraConta[v + 1] ? primeiraConta[v] : -1; };
+    // An employer's row is its first link's first account row.
+    auto situacaoDoGrupo = [&](int linhaEmpresa) -> int16_t {
+        const auto& vs = vinculosDaEmpresa[linhaEmpresa];
+        return vs.empty() ? int16_t(-1) : situacaoEmpresa(primeiraContaDe(vs.front()));
+    };
+
+    const long total = static_cast<long>(nEmpresas) + nVinculos;
+    registro_.reserve(static_cast<size_t>(nEmpresas + nVinculos + alts->RecordCount()) + 1);
+    nos_.reserve(registro_.capacity());
+
+    emp->GotoBookmark(linhaRaiz);
     {
         TRecArvore rec;
-        rec.TipoInscricao = Curto(r->Field(cTipo));
-        rec.Inscricao = r->Field(cInsc).AsInt64();
-        rec.Tipo = Aparar(r->Field(cPapel).AsString());
-        rec.SituacaoConta = situacaoEmpresa();
-        raiz_ = NovoNo(-1, 0, r->Field(cRazao).AsString(), imgRaiz);
+        rec.TipoInscricao = static_cast<int16_t>(emp->Field(0).AsInteger());
+        rec.Inscricao = emp->Field(1).AsInt64();
+        rec.Tipo = Aparar(emp->Field(3).AsString());
+        rec.SituacaoConta = situacaoDoGrupo(linhaRaiz);
+        raiz_ = NovoNo(-1, 0, emp->Field(2).AsString(), imgRaiz);
         rec.No = raiz_;
         registro_.push_back(rec);
     }
 
-    const long total = r->RecordCount();
-    registro_.reserve(static_cast<size_t>(total) + 1);
-    nos_.reserve(static_cast<size_t>(total) + 1);
-    bool temEmpresa = false;
-    int16_t ultTipo = 0;
-    int64_t ultInsc = 0;
-    int noEmpresa = -1, noVinculo = -1;
-    struct Chave {
-        int64_t pis = 0;
-        int categoria = 0;
-        TDateTime admissao = NullDate;
-    } ultVinculo;
-    std::vector<int> empresas;
-
-    auto adicionarVinculo = [&](const Chave& k) {
-        TRecArvore rec;
-        rec.TipoInscricao = ultTipo;
-        rec.Inscricao = ultInsc;
-        rec.Pis = k.pis;
-        rec.Categoria = static_cast<int16_t>(k.categoria);
-        rec.DataAdmissao = k.admissao;
-        rec.Estado = Curto(r->Field(cEstado));
-        rec.SituacaoConta = situacaoVinculo();
-        rec.Tipo = NoVinculo;
-        rec.Inconsistente = Aparar(r->Field(cValid).AsString()) == "S";
-        noVinculo = NovoNo(noEmpresa, 2, r->Field(cNome).AsString(), ImagemVinculo(rec.Estado));
-        rec.No = noVinculo;
-        registro_.push_back(rec);
-    };
-    auto adicionarAlteracao = [&](const Chave& k) {
-        if (Aparar(r->Field(cConf).AsString()) != "N")
-            return;
-        TRecArvore rec;
-        rec.TipoInscricao = ultTipo;
-        rec.Inscricao = ultInsc;
-        rec.Pis = k.pis;
-        rec.Categoria = static_cast<int16_t>(k.categoria);
-        rec.DataAdmissao = k.admissao;
-        rec.SituacaoConta = situacaoVinculo();
-        rec.Tipo = NoAlteracao;
-        rec.Inconsistente = Aparar(r->Field(cValid).AsString()) == "S";
-        rec.No = NovoNo(noVinculo, 3, r->Field(cNomeAlt).AsString(), imgAlteracaoNome);
-        registro_.push_back(rec);
-    };
-
-    long linha = 0;
-    for (r->First(); !r->Eof(); r->Next()) {
-        const int16_t tipo = Curto(r->Field(cTipo));
-        const int64_t insc = r->Field(cInsc).AsInt64();
-        const std::string papel = Aparar(r->Field(cPapel).AsString());
-        Chave k;
-        k.pis = r->Field(cPis).AsInt64();
-        if (k.pis > 0) {
-            k.categoria = r->Field(cCat).AsInteger();
-            k.admissao = r->Field(cAdm).AsDateTime();
-        }
-        if (!temEmpresa || tipo != ultTipo || insc != ultInsc) {
-            if (papel == NoEmpresa || papel == NoResponsavelEmpresa) {
-                TRecArvore rec;
-                rec.TipoInscricao = tipo;
-                rec.Inscricao = insc;
-                rec.Tipo = papel;
-                rec.SituacaoConta = situacaoEmpresa();
-                noEmpresa = NovoNo(raiz_, 1, r->Field(cRazao).AsString(), imgEmpresa);
-                rec.No = noEmpresa;
-                empresas.push_back(static_cast<int>(registro_.size()));
-                registro_.push_back(rec);
-                temEmpresa = true;
-                ultTipo = tipo;
-                ultInsc = insc;
-                ultVinculo = k;
-                noVinculo = -1;
-                if (k.pis > 0) {
-                    adicionarVinculo(k);
-                    adicionarAlteracao(k);
-                }
-            }
-        } else if (k.pis > 0) {
-            if (noVinculo >= 0 && k.pis == ultVinculo.pis && k.categoria == ultVinculo.categoria &&
-                k.admissao == ultVinculo.admissao) {
-                adicionarAlteracao(k); // another account of the same link
-            } else {
-                ultVinculo = k;
-                adicionarVinculo(k);
-                adicionarAlteracao(k);
-            }
-        }
+    long passo = 0;
+    for (int e = 0; e < nEmpresas; ++e) {
+        emp->GotoBookmark(e);
         if (progresso)
-            progresso(++linha, total);
+            progresso(++passo, total);
+        const std::string papel = Aparar(emp->Field(3).AsString());
+        if (papel != NoEmpresa && papel != NoResponsavelEmpresa)
+            continue; // the responsible only: the root, without links of its own
+        TRecArvore rec;
+        rec.TipoInscricao = static_cast<int16_t>(emp->Field(0).AsInteger());
+        rec.Inscricao = emp->Field(1).AsInt64();
+        rec.Tipo = papel;
+        rec.SituacaoConta = situacaoDoGrupo(e);
+        const int noEmpresa = NovoNo(raiz_, 1, emp->Field(2).AsString(), imgEmpresa);
+        rec.No = noEmpresa;
+        const size_t indiceEmpresa = registro_.size();
+        registro_.push_back(rec);
+
+        int estado = 0;
+        bool algum = false, aberto = false, marcado = false;
+        for (int v : vinculosDaEmpresa[e]) {
+            if (progresso)
+                progresso(++passo, total);
+            const ChaveVinculo& k = chaves[v];
+            if (k.pis <= 0)
+                continue;
+            vinc->GotoBookmark(v);
+            const bool inconsistente = Sinal(vinc->Field(6), "S");
+            TRecArvore link;
+            link.TipoInscricao = rec.TipoInscricao;
+            link.Inscricao = rec.Inscricao;
+            link.Pis = k.pis;
+            link.Categoria = k.categoria;
+            link.DataAdmissao = vinc->Field(4).AsDateTime();
+            link.Estado = static_cast<int16_t>(vinc->Field(5).AsInteger());
+            link.SituacaoConta = situacaoVinculo(primeiraContaDe(v));
+            link.Tipo = NoVinculo;
+            link.Inconsistente = inconsistente;
+            const int noVinculo = NovoNo(noEmpresa, 2, vinc->Field(7).AsString(), ImagemVinculo(link.Estado));
+            link.No = noVinculo;
+            registro_.push_back(link);
+            algum = true;
+            marcado = marcado || link.Estado == 1;
+            aberto = aberto || link.Estado == 0;
+
+            for (int c = primeiraConta[v]; c < primeiraConta[v + 1]; ++c) {
+                ChaveVinculo kc = k;
+                kc.conta = ordemContas[c].numero;
+                if (pendentes.Linha(kc) < 0)
+                    continue;
+                TRecArvore alt = link;
+                alt.Estado = 0;
+                alt.SituacaoConta = situacaoVinculo(c);
+                alt.Tipo = NoAlteracao;
+                contas->GotoBookmark(ordemContas[c].linha);
+                alt.No = NovoNo(noVinculo, 3, contas->Field(5).AsString(), imgAlteracaoNome);
+                registro_.push_back(alt);
+            }
+        }
+        // The employer's state follows from its links: no query per node.
+        estado = marcado ? 1 : (algum && !aberto) ? 2 : 0;
+        registro_[indiceEmpresa].Estado = static_cast<int16_t>(estado);
+        nos_[noEmpresa - base_].Imagem = ImagemEmpresa(estado);
     }
     if (progresso)
         progresso(total, total);
-
-    // The employers' states follow from their links, already in the register: no query per node.
-    for (int e : empresas) {
-        int estado = 0;
-        bool algum = false, aberto = false, marcado = false;
-        for (int i = e + 1; i < TotalNos() && !registro_[i].EhEmpresa(); ++i) {
-            if (!registro_[i].EhVinculo())
-                continue;
-            algum = true;
-            marcado = marcado || registro_[i].Estado == 1;
-            aberto = aberto || registro_[i].Estado == 0;
-        }
-        estado = marcado ? 1 : (algum && !aberto) ? 2 : 0;
-        registro_[e].Estado = static_cast<int16_t>(estado);
-        nos_[registro_[e].No - base_].Imagem = ImagemEmpresa(estado);
-    }
     indiceValido_ = false;
     return true;
 }
