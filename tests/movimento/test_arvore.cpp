@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,152 @@ TEST_F(Arvore, ContasDoVinculoDaoUmNoENomesPendentesDaoNosDeAlteracao)
     EXPECT_EQ(a.Registro(i1).SituacaoConta, 0); // the lowest situation comes first
     EXPECT_EQ(a.Nivel(c), 3);
     EXPECT_EQ(a.LocalizarVinculo(1, 7, NoAlteracao, v2.admissao, v2.pis, kEmpresaA), -1);
+}
+
+// The register is the one the single join of the four tables, ordered by employer name, type,
+// inscription, worker name, PIS, category, admission, account situation and account number,
+// gives when walked row by row; the load reads the tables apart and must come to the same
+// entries in the same order, over the cases where that order is easy to get wrong.
+TEST_F(Arvore, RegistroEOQueAJuncaoOrdenadaDasQuatroTabelasDaria)
+{
+    CriarEstabelecimento(*sessao, 1, kResponsavel, "ESCRITORIO", "R");
+    // Two employers of the same name, one also of the same inscription under the other type.
+    CriarEstabelecimento(*sessao, 1, kEmpresaA, "MESMO NOME", "E");
+    CriarEstabelecimento(*sessao, 2, kEmpresaA, "MESMO NOME", "E");
+    CriarEstabelecimento(*sessao, 1, kEmpresaB, "ÁGUA LTDA", "E");
+    CriarEstabelecimento(*sessao, 1, kEmpresaC, "AGUA LTDA", "E");
+    CriarEstabelecimento(*sessao, 1, 19131243000197, "SEM VINCULOS", "E");
+    const char* nomes[] = {"ÉDSON", "EDSON", "zé", "ZE", "MARIA", "MARIA", "Šárka", "ANA"};
+    std::vector<VinculoTeste> vs;
+    int k = 0;
+    for (auto [tipo, insc] : {std::pair{1, kEmpresaA}, std::pair{2, kEmpresaA}, std::pair{1, kEmpresaB},
+                              std::pair{1, kEmpresaC}}) {
+        for (int n = 0; n < 8; ++n, ++k) {
+            if ((k + n) % 3 == 2)
+                continue;
+            VinculoTeste v;
+            v.tipo = tipo;
+            v.inscricao = insc;
+            v.pis = 12000000000 + n;
+            v.nome = nomes[n];
+            v.estado = k % 4;
+            v.validacao = k % 2 ? "S" : "N";
+            CriarVinculo(*sessao, v);
+            vs.push_back(v);
+            if (n == 1 || n == 4) { // the same worker under a second category
+                VinculoTeste c = v;
+                c.categoria = 7;
+                c.estado = (k + 1) % 4;
+                CriarVinculo(*sessao, c);
+            }
+            // Accounts in every situation, the empty one included, with pending name changes on
+            // some of them and a decided one.
+            if (k % 3 != 1) {
+                CriarConta(*sessao, v, 900 - k, "BANCO A " + std::to_string(k), 0, k % 3, 1, CodificarData(2026, 12, 10),
+                           k % 4);
+                CriarConta(*sessao, v, 100 + k, "BANCO B " + std::to_string(k), 0, (k + 1) % 3, 1,
+                           CodificarData(2026, 12, 10), 3);
+                if (k % 2 == 0)
+                    sessao->ExecutarSQL("UPDATE SFGTBG10_CONTA_EMPREGADO_FGTS SET NU_SITUACAO_CONTA_EMPREGADO = NULL, "
+                                        "NU_SITUACAO_CONTA_EMPRESA = NULL WHERE " + ChaveSql(v) +
+                                        " AND NU_EMPREGADO_QUELD = " + std::to_string(100 + k));
+                CriarAlteracao(*sessao, v, 900 - k, k % 4 == 0 ? "S" : "N", "BANCO A");
+                if (k % 3 == 2)
+                    CriarAlteracao(*sessao, v, 100 + k, "N", "BANCO B");
+            }
+        }
+    }
+
+    TArvore a(*sessao, pagamento);
+    ASSERT_TRUE(a.CarregarArvore());
+
+    struct Entrada {
+        std::string tipo, texto;
+        int tipoInscricao;
+        int64_t inscricao, pis;
+        int categoria;
+        TDateTime admissao;
+        int estado, situacao, nivel;
+        bool inconsistente;
+        bool operator==(const Entrada&) const = default;
+    };
+    std::vector<Entrada> esperado;
+    auto r = sessao->AbrirConsulta(
+        "SELECT EMP.NU_TIPO_INSO_EMPRA, EMP.NU_INSCRICAO, TRIM(EMP.NO_RAZAO_SOCIAL), COALESCE(VINC.NU_PIS, 0), "
+        "TRIM(TRAB.NO_EMPREGADO), COALESCE(VINC.IC_ESTADO_MOVIMENTO, 0), EMP.IC_ESTADO_EMPRESA, VINC.NU_CATEGORIA, "
+        "VINC.DT_ADMISSAO_VINCULO, VINC.IC_VALIDACAO_VINCULO, CONEMP.NO_EMPREGADO, "
+        "COALESCE(CONEMP.NU_SITUACAO_CONTA_EMPREGADO, CONEMP.NU_SITUACAO_CONTA_EMPRESA, -1), "
+        "COALESCE(CONEMP.NU_SITUACAO_CONTA_EMPRESA, -1), CONEMP.NU_SITUACAO_CONTA_EMPREGADO, "
+        "(SELECT COUNT(*) FROM SFGTBG05_ALTERACAO_CADASTRAL ALT WHERE ALT.NU_TIPO_INSO_EMPRA = VINC.NU_TIPO_INSO_EMPRA "
+        "AND ALT.NU_INSCRICAO = VINC.NU_INSCRICAO AND ALT.NU_PIS = VINC.NU_PIS AND ALT.NU_CATEGORIA = VINC.NU_CATEGORIA "
+        "AND ALT.DT_ADMISSAO_VINCULO = VINC.DT_ADMISSAO_VINCULO AND ALT.IC_CONFIRMACAO = 'N' "
+        "AND ALT.NU_TIPO_ALTERACAO = 406 AND ALT.NU_EMPREGADO_QUELD_ALT_CDSTL = CONEMP.NU_EMPREGADO_QUELD) "
+        "FROM SFGTBG02_EMPRESA EMP "
+        "LEFT JOIN SFGTBG04_VINCULO_EMPREGATICIO VINC ON VINC.NU_TIPO_INSO_EMPRA = EMP.NU_TIPO_INSO_EMPRA "
+        "AND VINC.NU_INSCRICAO = EMP.NU_INSCRICAO LEFT JOIN SFGTBG03_EMPREGADO TRAB ON VINC.NU_PIS = TRAB.NU_PIS "
+        "LEFT JOIN SFGTBG10_CONTA_EMPREGADO_FGTS CONEMP ON CONEMP.NU_TIPO_INSO_EMPRA = VINC.NU_TIPO_INSO_EMPRA "
+        "AND CONEMP.NU_INSCRICAO = VINC.NU_INSCRICAO AND CONEMP.NU_PIS = VINC.NU_PIS "
+        "AND CONEMP.NU_CATEGORIA = VINC.NU_CATEGORIA AND CONEMP.DT_ADMISSAO_VINCULO = VINC.DT_ADMISSAO_VINCULO "
+        "ORDER BY 3, 1, 2, 5, 4, 8, 9, 14, CONEMP.NU_EMPREGADO_QUELD");
+    // The walk: the responsible's first row is the root; an "E" row of a new employer starts it,
+    // a row of a new link adds the link, and every row with a pending change adds the change.
+    for (r->First(); !r->Eof(); r->Next())
+        if (r->Field(6).AsString() == "R") {
+            esperado.push_back({"R", r->Field(2).AsString(), 1, kResponsavel, 0, 0, NullDate, 0, r->Field(12).AsInteger(),
+                                0, false});
+            break;
+        }
+    int64_t empresa = -1, vinculo = -1;
+    int tipoEmpresa = -1;
+    Entrada link;
+    for (r->First(); !r->Eof(); r->Next()) {
+        const int tipo = r->Field(0).AsInteger();
+        const int64_t insc = r->Field(1).AsInt64();
+        if (tipo != tipoEmpresa || insc != empresa) {
+            if (r->Field(6).AsString() != "E")
+                continue;
+            tipoEmpresa = tipo;
+            empresa = insc;
+            vinculo = -1;
+            esperado.push_back({"E", r->Field(2).AsString(), tipo, insc, 0, 0, NullDate, -99,
+                                r->Field(12).AsInteger(), 1, false});
+        }
+        if (r->Field(3).AsInt64() == 0)
+            continue;
+        const int64_t chave = r->Field(3).AsInt64() * 1000000 + r->Field(7).AsInteger() * 100000 +
+                              static_cast<int64_t>(r->Field(8).AsDateTime());
+        if (chave != vinculo) {
+            vinculo = chave;
+            link = {"F", r->Field(4).AsString(), tipo, insc, r->Field(3).AsInt64(), r->Field(7).AsInteger(),
+                    r->Field(8).AsDateTime(), r->Field(5).AsInteger(), r->Field(11).AsInteger(), 2,
+                    r->Field(9).AsString() == "S"};
+            esperado.push_back(link);
+        }
+        if (r->Field(14).AsInteger() > 0) {
+            Entrada c = link;
+            c.tipo = "C";
+            c.texto = r->Field(10).AsString();
+            c.estado = 0;
+            c.situacao = r->Field(11).AsInteger();
+            c.nivel = 3;
+            esperado.push_back(c);
+        }
+    }
+
+    std::vector<Entrada> obtido;
+    for (int i = 0; i < a.TotalNos(); ++i) {
+        const TRecArvore& e = a.Registro(i);
+        const TNoArvore& n = a.NoDoRegistro(i);
+        obtido.push_back({e.Tipo, n.Texto, e.TipoInscricao, e.Inscricao, e.Pis, e.Categoria, e.DataAdmissao,
+                          e.EhEmpresa() ? -99 : e.Estado, e.SituacaoConta, n.Nivel, e.Inconsistente});
+    }
+    ASSERT_EQ(obtido.size(), esperado.size());
+    for (size_t i = 0; i < obtido.size(); ++i)
+        EXPECT_TRUE(obtido[i] == esperado[i]) << "entrada " << i << ": " << obtido[i].tipo << " " << obtido[i].texto
+                                              << " / esperada " << esperado[i].tipo << " " << esperado[i].texto;
+    // Some of every kind, so the comparison covers them.
+    for (const char* t : {"E", "F", "C"})
+        EXPECT_GT(std::count_if(obtido.begin(), obtido.end(), [t](const Entrada& e) { return e.tipo == t; }), 2) << t;
 }
 
 TEST_F(Arvore, ResponsavelQueTambemEEmpresaDaRaizENoDeEmpresa)
