@@ -33,13 +33,17 @@ if [[ ! -f "$pasta/pronta" ]]; then
     touch "$pasta/pronta"
 fi
 
+mediana() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 medidas=()
+cpus=()
+carga="$(cut -d' ' -f1 /proc/loadavg)"
 for ((i = 1; i <= execucoes; i++)); do
     saida="$(DRAV_MEDIR_PARTIDA=1 xvfb-run -a -s "-screen 0 1440x960x24" "$drav" --pasta "$pasta/dados" 2>/dev/null)"
-    ms="$(sed -n 's/^partida_ms //p' <<<"$saida")"
-    [[ -n "$ms" ]] || { echo "partida: a janela não informou a medida" >&2; exit 1; }
-    echo "execução $i: $ms ms" >&2
+    read -r ms cpu < <(sed -n 's/^partida_ms \([0-9]*\) cpu_ms \([0-9]*\)$/\1 \2/p' <<<"$saida")
+    [[ -n "${ms:-}" ]] || { echo "partida: a janela não informou a medida" >&2; exit 1; }
+    echo "execução $i: $ms ms ($cpu ms de processador)" >&2
     medidas+=("$ms")
+    cpus+=("$cpu")
 done
-mediana="$(printf '%s\n' "${medidas[@]}" | sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}')"
-echo "Partida da janela com 50.000 vínculos (mediana de $execucoes, carga $(cut -d' ' -f1 /proc/loadavg)): $mediana ms"
+echo "Partida da janela com 50.000 vínculos: $(printf '%s\n' "${medidas[@]}" | mediana) ms" \
+    "(mediana de $execucoes; processador $(printf '%s\n' "${cpus[@]}" | mediana) ms; carga $carga)"

@@ -56,7 +56,12 @@ public:
             // The paint ends in the same pass that puts the frame on the screen; the zero timer
             // fires once the loop takes events again, when a click would be answered.
             QTimer::singleShot(0, this, [] {
-                std::printf("partida_ms %.0f\n", MilissegundosDesdeInicio());
+                // The processor time as well: on a busy machine the wall time mostly measures the
+                // other programs.
+                timespec cpu{};
+                clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+                std::printf("partida_ms %.0f cpu_ms %.0f\n", MilissegundosDesdeInicio(),
+                            cpu.tv_sec * 1000.0 + cpu.tv_nsec / 1e6);
                 std::fflush(stdout);
                 QApplication::exit(0);
             });

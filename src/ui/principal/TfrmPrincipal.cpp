@@ -215,7 +215,9 @@ TfrmPrincipal::TfrmPrincipal(ContextoAplicacao& ctx, TMensagens& mensagens, TArv
     divisor->setSizes({tamanho.width() / 3, tamanho.width() * 2 / 3});
     LembrarGeometria(this, tamanho);
 
-    RecarregarArvore(true);
+    // The first load takes a fraction of a second even with tens of thousands of links: a splash
+    // would only flash and delay the first paint.
+    RecarregarArvore(false);
 }
 
 TfrmPrincipal::~TfrmPrincipal() = default;
