@@ -1,6 +1,6 @@
 // Building the navigation tree of a large portfolio: 100 employers with 500 links each (50,000
 // links), every fifth link with an account at the bank and every fiftieth with a pending name
-// change, links spread over the four movement states. The whole tree comes from one query.
+// change, links spread over the four movement states. The tree comes from one pass over each table.
 #include "core/IbxUtils.h"
 #include "movimento/Arvore.h"
 #include "store/CriacaoBanco.h"

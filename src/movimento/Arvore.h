@@ -61,9 +61,11 @@ struct TRecArvore {
     std::string Tipo;            // NoResponsavel ... NoAlteracao
     bool Inconsistente = false;  // IC_VALIDACAO_VINCULO = 'S'
 
-    bool EhEmpresa() const { return (Tipo == NoEmpresa || Tipo == NoResponsavelEmpresa) && Pis == 0; }
-    bool EhVinculo() const { return Tipo == NoVinculo; }
-    bool EhAlteracao() const { return Tipo == NoAlteracao; }
+    // Single letters compared as such: the counts walk 50,000 entries at every selection.
+    bool EhEmpresa() const { return (Letra(*NoEmpresa) || Letra(*NoResponsavelEmpresa)) && Pis == 0; }
+    bool EhVinculo() const { return Letra(*NoVinculo); }
+    bool EhAlteracao() const { return Letra(*NoAlteracao); }
+    bool Letra(char c) const { return Tipo.size() == 1 && Tipo[0] == c; }
 };
 
 // A node as a view draws it. Ids are never reused while the program runs, so a view that holds
