@@ -27,9 +27,14 @@ if [[ ! -f "$pasta/pronta" ]]; then
     "$cli" --pasta "$pasta/dados" init >&2
     "$cli" --pasta "$pasta/dados" --nao importar-folha --sem-progresso "$pasta/DRAV.re" >&2
     # The payment date must be a business day ahead: the first of the next days the program takes.
+    aberta=0
     for dias in 3 4 5 6 7 8; do
-        "$cli" --pasta "$pasta/dados" abertura --data "$(date -d "+$dias days" +%d/%m/%Y)" >&2 && break
+        if "$cli" --pasta "$pasta/dados" abertura --data "$(date -d "+$dias days" +%d/%m/%Y)" >&2; then
+            aberta=1
+            break
+        fi
     done
+    ((aberta)) || echo "partida: nenhuma data de pagamento aceita; o recolhimento fica fechado" >&2
     touch "$pasta/pronta"
 fi
 
@@ -45,5 +50,6 @@ for ((i = 1; i <= execucoes; i++)); do
     medidas+=("$ms")
     cpus+=("$cpu")
 done
-echo "Partida da janela com 50.000 vínculos: $(printf '%s\n' "${medidas[@]}" | mediana) ms" \
-    "(mediana de $execucoes; processador $(printf '%s\n' "${cpus[@]}" | mediana) ms; carga $carga)"
+# The wall time comes last: readers take the line's last figure.
+echo "Partida da janela com 50.000 vínculos (mediana de $execucoes; processador" \
+    "$(printf '%s\n' "${cpus[@]}" | mediana) ms; carga $carga): $(printf '%s\n' "${medidas[@]}" | mediana) ms"
