@@ -308,11 +308,13 @@ TEST_F(Arvore, SemResponsavelOuSemDadosNaoHaArvore)
     EXPECT_EQ(a.TotalNos(), 0);
 }
 
-// A session that fails the tree's query, as a broken connection would.
+// A session that fails one of the tree's queries (the one naming `alvo`), as a broken connection
+// would.
 class SessaoFalhando : public TDBUtils {
 public:
     explicit SessaoFalhando(TDBUtils& real) : real_(real) {}
     bool falhar = true;
+    std::string alvo = "SFGTBG02_EMPRESA EMP";
     bool EmTransacao() const override { return real_.EmTransacao(); }
     void ConfigurarConexao() override {}
     void Confirmar() override { real_.Confirmar(); }
@@ -320,7 +322,7 @@ public:
     void IniciarTransacao() override { real_.IniciarTransacao(); }
     std::unique_ptr<TResultado> AbrirConsulta(const std::string& sql) override
     {
-        if (falhar && sql.find("SFGTBG02_EMPRESA EMP") != std::string::npos)
+        if (falhar && sql.find(alvo) != std::string::npos)
             throw EBancoDados("connection lost");
         return real_.AbrirConsulta(sql);
     }
@@ -357,17 +359,24 @@ TEST_F(Arvore, FalhaDoBancoNaCargaEPassadaAdianteENaoPareceBancoVazio)
     TArvore a(falha, pagamento);
     VisaoContador visao(&a);
     a.DefinirVisao(&visao);
-    // A tree loaded before keeps nothing of its old nodes after the failed reload.
-    falha.falhar = false;
-    ASSERT_TRUE(a.CarregarArvore());
-    const int raizAntiga = a.Raiz();
-    falha.falhar = true;
-    EXPECT_THROW(a.CarregarArvore(), EBancoDados);
-    EXPECT_FALSE(a.ExisteNo(raizAntiga));
-    EXPECT_EQ(a.Raiz(), -1);
-    EXPECT_EQ(a.TotalNos(), 0);
-    EXPECT_GE(visao.recargas, 1); // the view learns that the tree is empty now
-    EXPECT_EQ(visao.nosNaUltimaRecarga, 0);
+    // A tree loaded before keeps nothing of its old nodes after the failed reload, whichever of
+    // the tables could not be read.
+    for (const char* alvo : {"SFGTBG02_EMPRESA EMP", "FROM SFGTBG04_VINCULO_EMPREGATICIO",
+                             "FROM SFGTBG10_CONTA_EMPREGADO_FGTS", "FROM SFGTBG05_ALTERACAO_CADASTRAL"}) {
+        SCOPED_TRACE(alvo);
+        falha.falhar = false;
+        ASSERT_TRUE(a.CarregarArvore());
+        const int raizAntiga = a.Raiz();
+        const int recargas = visao.recargas;
+        falha.falhar = true;
+        falha.alvo = alvo;
+        EXPECT_THROW(a.CarregarArvore(), EBancoDados);
+        EXPECT_FALSE(a.ExisteNo(raizAntiga));
+        EXPECT_EQ(a.Raiz(), -1);
+        EXPECT_EQ(a.TotalNos(), 0);
+        EXPECT_GT(visao.recargas, recargas); // the view learns that the tree is empty now
+        EXPECT_EQ(visao.nosNaUltimaRecarga, 0);
+    }
 }
 
 TEST_F(Arvore, NovosNosEntramNoGrupoDaEmpresaERenomearTrabalhadorAlcancaTodosOsVinculos)
