@@ -43,8 +43,10 @@ medidas=()
 cpus=()
 carga="$(cut -d' ' -f1 /proc/loadavg)"
 for ((i = 1; i <= execucoes; i++)); do
-    saida="$(DRAV_MEDIR_PARTIDA=1 xvfb-run -a -s "-screen 0 1440x960x24" "$drav" --pasta "$pasta/dados" 2>/dev/null)"
-    read -r ms cpu < <(sed -n 's/^partida_ms \([0-9]*\) cpu_ms \([0-9]*\)$/\1 \2/p' <<<"$saida")
+    # A program without the measuring switch would wait for the user: it is stopped after a while.
+    saida="$(DRAV_MEDIR_PARTIDA=1 timeout 120 xvfb-run -a -s "-screen 0 1440x960x24" "$drav" --pasta "$pasta/dados" \
+        2>/dev/null || true)"
+    read -r ms cpu < <(sed -n 's/^partida_ms \([0-9]*\) cpu_ms \([0-9]*\)$/\1 \2/p' <<<"$saida") || true
     [[ -n "${ms:-}" ]] || { echo "partida: a janela não informou a medida" >&2; exit 1; }
     echo "execução $i: $ms ms ($cpu ms de processador)" >&2
     medidas+=("$ms")
