@@ -84,6 +84,12 @@ int64_t TDBUtils::ExecutarRegistroComValores(const std::string& sql, const std::
     return ExecutarSQLRegistro(ComporSql(sql, literais));
 }
 
+std::unique_ptr<TResultado> TDBUtils::AbrirConsultaComValores(const std::string& sql,
+                                                              const std::vector<std::string>& literais)
+{
+    return AbrirConsulta(ComporSql(sql, literais));
+}
+
 void TValoresColunas::Adicionar(std::string coluna, std::string literal)
 {
     colunas_.push_back(std::move(coluna));

@@ -53,6 +53,11 @@ public:
     // bind the values on later runs, which is what jobs writing thousands of rows of one shape
     // want; this default writes the literals into the text and runs it.
     virtual int64_t ExecutarComValores(const std::string& sql, const std::vector<std::string>& literais);
+    // The query of AbrirConsulta with its values given apart in the same way: a look-up asked once
+    // per row of a long run is prepared once and only bound afterwards. The same answer, the same
+    // log and the same cache of reference answers as the query with the literals written in.
+    virtual std::unique_ptr<TResultado> AbrirConsultaComValores(const std::string& sql,
+                                                                const std::vector<std::string>& literais);
 
     void Desconectar();
     void DefinirLogSQL(bool ligado) { LogSQL_ = ligado; }

@@ -163,11 +163,85 @@ bool ValorDoLiteral(const std::string& literal, std::string& valor)
     return true;
 }
 
+// The columns a statement returns, with the buffers its rows are fetched into.
+struct Saida {
+    std::vector<char> memoria;
+    std::vector<Coluna> colunas;
+    std::vector<std::vector<char>> buffers;
+    std::vector<short> indicadores;
+
+    XSQLDA* Descricao() { return reinterpret_cast<XSQLDA*>(memoria.data()); }
+    void Reservar(short n)
+    {
+        memoria.assign(XSQLDA_LENGTH(n), 0);
+        Descricao()->version = SQLDA_VERSION1;
+        Descricao()->sqln = n;
+    }
+    // After a prepare given this description: describes again when it had too few entries, then
+    // points every column at its buffer.
+    void Descrever(isc_stmt_handle& h)
+    {
+        XSQLDA* da = Descricao();
+        if (da->sqld > da->sqln) {
+            const short n = da->sqld;
+            Reservar(n);
+            da = Descricao();
+            ISC_STATUS_ARRAY st;
+            if (isc_dsql_describe(st, &h, kDialeto, da))
+                Falhar(st);
+        }
+        colunas.clear();
+        buffers.assign(da->sqld, {});
+        indicadores.assign(da->sqld, 0);
+        for (int i = 0; i < da->sqld; ++i) {
+            XSQLVAR& v = da->sqlvar[i];
+            Coluna col;
+            col.nome.assign(v.aliasname, v.aliasname_length);
+            switch (v.sqltype & ~1) {
+            case SQL_SHORT:
+            case SQL_LONG:
+            case SQL_INT64:
+                col.tipo = v.sqlscale < 0 ? TipoColuna::Decimal : TipoColuna::Inteiro;
+                col.escala = -v.sqlscale;
+                break;
+            case SQL_FLOAT:
+            case SQL_DOUBLE:
+            case SQL_D_FLOAT:
+                col.tipo = TipoColuna::Flutuante;
+                break;
+            case SQL_TYPE_DATE:
+                col.tipo = TipoColuna::Data;
+                break;
+            case SQL_TYPE_TIME:
+                col.tipo = TipoColuna::Hora;
+                break;
+            case SQL_TIMESTAMP:
+                col.tipo = TipoColuna::DataHora;
+                break;
+            case SQL_BOOLEAN:
+                col.tipo = TipoColuna::Inteiro;
+                break;
+            default:
+                col.tipo = TipoColuna::Texto;
+            }
+            colunas.push_back(col);
+            size_t tam = static_cast<size_t>(v.sqllen) + ((v.sqltype & ~1) == SQL_VARYING ? 2 : 0);
+            buffers[i].assign(tam + 8, 0);
+            v.sqldata = buffers[i].data();
+            v.sqlind = &indicadores[i];
+            v.sqltype |= 1; // always ask for the null indicator
+        }
+    }
+};
+
 // A statement prepared once, with the description of its markers.
 struct Preparado {
     isc_stmt_handle handle = 0;
     std::vector<char> memoria;
     std::vector<bool> texto; // the marker stands for a text column: its character set is kept
+    Saida saida;             // the columns of a query
+    std::vector<std::string> valores;
+    std::vector<short> nulos;
     ~Preparado()
     {
         if (handle) {
@@ -200,8 +274,10 @@ struct TIbxUtils::Impl {
         ISC_STATUS_ARRAY st;
         if (isc_dsql_allocate_statement(st, &db, &p->handle))
             Falhar(st);
-        if (isc_dsql_prepare(st, tr, &p->handle, 0, sql.c_str(), kDialeto, nullptr))
+        p->saida.Reservar(20);
+        if (isc_dsql_prepare(st, tr, &p->handle, 0, sql.c_str(), kDialeto, p->saida.Descricao()))
             Falhar(st);
+        p->saida.Descrever(p->handle);
         p->memoria.assign(XSQLDA_LENGTH(1), 0);
         p->Descricao()->version = SQLDA_VERSION1;
         p->Descricao()->sqln = 1;
@@ -223,30 +299,37 @@ struct TIbxUtils::Impl {
     }
 
     // Every value goes as text: the engine converts it to the column's type exactly as it converts
-    // the literal written in a statement.
-    int64_t ExecutarPreparado(isc_tr_handle* tr, Preparado& p, const std::vector<std::string>& literais)
+    // the literal written in a statement. The values live in the statement until the next run.
+    static void Ligar(Preparado& p, const std::vector<std::string>& literais)
     {
         XSQLDA* da = p.Descricao();
         if (static_cast<int>(literais.size()) != da->sqld)
             throw EBancoDados("O comando espera " + std::to_string(da->sqld) + " valores e recebeu " +
                               std::to_string(literais.size()));
-        std::vector<std::string> valores(literais.size());
-        std::vector<short> nulos(literais.size(), 0);
+        p.valores.resize(literais.size());
+        p.nulos.assign(literais.size(), 0);
         for (std::size_t i = 0; i < literais.size(); ++i) {
             XSQLVAR& v = da->sqlvar[i];
-            const bool presente = ValorDoLiteral(literais[i], valores[i]);
-            nulos[i] = presente ? 0 : -1;
-            if (valores[i].size() > 32767)
+            const bool presente = ValorDoLiteral(literais[i], p.valores[i]);
+            p.nulos[i] = presente ? 0 : -1;
+            if (!presente)
+                p.valores[i].clear();
+            if (p.valores[i].size() > 32767)
                 throw EBancoDados("Valor longo demais para o comando");
             v.sqltype = SQL_TEXT | 1;
             if (!p.texto[i])
                 v.sqlsubtype = 0;
-            v.sqllen = static_cast<ISC_SHORT>(valores[i].size());
-            v.sqldata = valores[i].data();
-            v.sqlind = &nulos[i];
+            v.sqllen = static_cast<ISC_SHORT>(p.valores[i].size());
+            v.sqldata = p.valores[i].data();
+            v.sqlind = &p.nulos[i];
         }
+    }
+
+    int64_t ExecutarPreparado(isc_tr_handle* tr, Preparado& p, const std::vector<std::string>& literais)
+    {
+        Ligar(p, literais);
         ISC_STATUS_ARRAY st;
-        if (isc_dsql_execute(st, tr, &p.handle, kDialeto, da))
+        if (isc_dsql_execute(st, tr, &p.handle, kDialeto, p.Descricao()))
             Falhar(st);
         return LinhasAfetadas(p.handle);
     }
@@ -340,67 +423,44 @@ struct TIbxUtils::Impl {
         Comando c;
         if (isc_dsql_allocate_statement(st, &db, &c.handle))
             Falhar(st);
-        std::vector<char> mem(XSQLDA_LENGTH(20));
-        auto* da = reinterpret_cast<XSQLDA*>(mem.data());
-        da->version = SQLDA_VERSION1;
-        da->sqln = 20;
-        if (isc_dsql_prepare(st, tr, &c.handle, 0, sql.c_str(), kDialeto, da))
+        Saida saida;
+        saida.Reservar(20);
+        if (isc_dsql_prepare(st, tr, &c.handle, 0, sql.c_str(), kDialeto, saida.Descricao()))
             Falhar(st);
-        if (da->sqld > da->sqln) {
-            const short n = da->sqld;
-            mem.assign(XSQLDA_LENGTH(n), 0);
-            da = reinterpret_cast<XSQLDA*>(mem.data());
-            da->version = SQLDA_VERSION1;
-            da->sqln = n;
-            if (isc_dsql_describe(st, &c.handle, kDialeto, da))
-                Falhar(st);
-        }
-        std::vector<Coluna> colunas;
-        std::vector<std::vector<char>> buffers(da->sqld);
-        std::vector<short> indicadores(da->sqld);
-        for (int i = 0; i < da->sqld; ++i) {
-            XSQLVAR& v = da->sqlvar[i];
-            Coluna col;
-            col.nome.assign(v.aliasname, v.aliasname_length);
-            switch (v.sqltype & ~1) {
-            case SQL_SHORT:
-            case SQL_LONG:
-            case SQL_INT64:
-                col.tipo = v.sqlscale < 0 ? TipoColuna::Decimal : TipoColuna::Inteiro;
-                col.escala = -v.sqlscale;
-                break;
-            case SQL_FLOAT:
-            case SQL_DOUBLE:
-            case SQL_D_FLOAT:
-                col.tipo = TipoColuna::Flutuante;
-                break;
-            case SQL_TYPE_DATE:
-                col.tipo = TipoColuna::Data;
-                break;
-            case SQL_TYPE_TIME:
-                col.tipo = TipoColuna::Hora;
-                break;
-            case SQL_TIMESTAMP:
-                col.tipo = TipoColuna::DataHora;
-                break;
-            case SQL_BOOLEAN:
-                col.tipo = TipoColuna::Inteiro;
-                break;
-            default:
-                col.tipo = TipoColuna::Texto;
-            }
-            colunas.push_back(col);
-            size_t tam = static_cast<size_t>(v.sqllen) + ((v.sqltype & ~1) == SQL_VARYING ? 2 : 0);
-            buffers[i].assign(tam + 8, 0);
-            v.sqldata = buffers[i].data();
-            v.sqlind = &indicadores[i];
-            v.sqltype |= 1; // always ask for the null indicator
-        }
+        saida.Descrever(c.handle);
         if (isc_dsql_execute(st, tr, &c.handle, kDialeto, nullptr))
             Falhar(st);
+        return Buscar(tr, c.handle, saida);
+    }
+
+    // A prepared query run with its values bound; its cursor is closed whatever happens, so the
+    // next run may open it again.
+    std::unique_ptr<TResultado> ConsultarPreparado(isc_tr_handle* tr, Preparado& p,
+                                                    const std::vector<std::string>& literais)
+    {
+        Ligar(p, literais);
+        ISC_STATUS_ARRAY st;
+        if (isc_dsql_execute(st, tr, &p.handle, kDialeto, p.Descricao()))
+            Falhar(st);
+        struct Fechar {
+            isc_stmt_handle& h;
+            ~Fechar()
+            {
+                ISC_STATUS_ARRAY st2;
+                isc_dsql_free_statement(st2, &h, DSQL_close);
+            }
+        } fechar{p.handle};
+        return Buscar(tr, p.handle, p.saida);
+    }
+
+    std::unique_ptr<TResultado> Buscar(isc_tr_handle* tr, isc_stmt_handle& h, Saida& saida)
+    {
+        ISC_STATUS_ARRAY st;
+        XSQLDA* da = saida.Descricao();
+        const std::vector<Coluna>& colunas = saida.colunas;
         auto r = std::make_unique<TResultado>(colunas);
         for (;;) {
-            const ISC_STATUS fs = isc_dsql_fetch(st, &c.handle, kDialeto, da);
+            const ISC_STATUS fs = isc_dsql_fetch(st, &h, kDialeto, da);
             if (fs == 100)
                 break;
             if (fs)
@@ -703,26 +763,48 @@ void TIbxUtils::InvalidarCache(const std::string& sql)
 
 std::unique_ptr<TResultado> TIbxUtils::AbrirConsulta(const std::string& sql)
 {
+    return Consultando(sql, sql, sql, [&] { return d_->Consultar(&d_->tr, sql); });
+}
+
+std::unique_ptr<TResultado> TIbxUtils::AbrirConsultaComValores(const std::string& sql,
+                                                               const std::vector<std::string>& literais)
+{
+    // Reference answers are kept under the statement as written out with its values, so a question
+    // asked either way finds the same answer; other queries need no such text.
+    const std::string chave = ContemSemCaixa(sql, "SFGTBT") ? ComporSql(sql, literais) : std::string();
+    return Consultando(sql, chave, LogSQL_ ? TextoComValores(sql, literais) : std::string(), [&] {
+        Preparado& p = d_->Preparar(&d_->tr, sql);
+        return d_->ConsultarPreparado(&d_->tr, p, literais);
+    });
+}
+
+std::unique_ptr<TResultado> TIbxUtils::Consultando(const std::string& sql, const std::string& chaveCache,
+                                                   const std::string& textoLog,
+                                                   const std::function<std::unique_ptr<TResultado>()>& consultar)
+{
     if (!d_->db)
         throw EBancoDados("Banco de dados não conectado");
     const TDateTime inicio = Agora();
-    if (auto r = DoCache(sql)) {
-        if (LogSQL_)
-            RegistrarLog(sql + "\nTempo " + HoraParaTexto(inicio) + " a " + HoraParaTexto(inicio) + " Diferença " +
-                             HoraParaTexto(0),
-                         nullptr);
-        return r;
+    if (!chaveCache.empty()) {
+        if (auto r = DoCache(chaveCache)) {
+            if (LogSQL_)
+                RegistrarLog(textoLog + "\nTempo " + HoraParaTexto(inicio) + " a " + HoraParaTexto(inicio) +
+                                 " Diferença " + HoraParaTexto(0),
+                             nullptr);
+            return r;
+        }
     }
     ConfirmarRegistroAntes(sql);
     const bool estavaAtiva = EmTransacao();
     try {
         if (!estavaAtiva)
             IniciarTransacao();
-        auto r = d_->Consultar(&d_->tr, sql);
-        GuardarNoCache(sql, *r);
+        auto r = consultar();
+        if (!chaveCache.empty())
+            GuardarNoCache(chaveCache, *r);
         const TDateTime fim = Agora();
         if (LogSQL_)
-            RegistrarLog(sql + "\nTempo " + HoraParaTexto(inicio) + " a " + HoraParaTexto(fim) + " Diferença " +
+            RegistrarLog(textoLog + "\nTempo " + HoraParaTexto(inicio) + " a " + HoraParaTexto(fim) + " Diferença " +
                              HoraParaTexto(fim - inicio),
                          nullptr);
         if (!estavaAtiva)
@@ -731,7 +813,7 @@ std::unique_ptr<TResultado> TIbxUtils::AbrirConsulta(const std::string& sql)
     } catch (const std::exception& e) {
         ultimoErro_ = e.what();
         if (LogSQL_)
-            RegistrarLog(sql, &e);
+            RegistrarLog(textoLog, &e);
         if (!estavaAtiva && EmTransacao()) {
             try {
                 TerminarTransacao(false);

@@ -21,6 +21,10 @@ public:
     void Desfazer() override;
     void IniciarTransacao() override;
     std::unique_ptr<TResultado> AbrirConsulta(const std::string& sql) override;
+    // Prepared once per connection like ExecutarComValores; the reference-table answers are kept
+    // as for AbrirConsulta.
+    std::unique_ptr<TResultado> AbrirConsultaComValores(const std::string& sql,
+                                                        const std::vector<std::string>& literais) override;
     int64_t ExecutarSQL(const std::string& sql) override;
     int64_t ExecutarSQLIndependente(const std::string& sql) override;
     int64_t ExecutarSQLRegistro(const std::string& sql) override;
@@ -52,6 +56,11 @@ private:
     // Commits the register's pending rows before a statement that reads or changes its table: the
     // caller sees them, and never waits on a lock its own session holds.
     void ConfirmarRegistroAntes(const std::string& sql);
+    // Runs a query in the caller's transaction, or in one of its own: answers from the cache under
+    // `chaveCache` (none when empty), logs `textoLog` with the timing, keeps the error text.
+    std::unique_ptr<TResultado> Consultando(const std::string& sql, const std::string& chaveCache,
+                                            const std::string& textoLog,
+                                            const std::function<std::unique_ptr<TResultado>()>& consultar);
     // The commit of the caller's own transaction, without the register.
     void TerminarTransacao(bool confirmar);
     // Runs `executar` in the caller's transaction, or in one of its own committed at once; logs

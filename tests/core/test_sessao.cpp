@@ -230,6 +230,65 @@ TEST_F(SessaoTeste, LogSqlMostraOsValoresLigados)
         << log;
 }
 
+// A query with its values bound answers what the query with the literals written in answers, run
+// after run on the one prepared statement: NULL matches nothing, quotes are undone, a run that
+// finds nothing leaves the next one free to find rows.
+TEST_F(SessaoTeste, ConsultaComValoresVeOMesmoQueALiteral)
+{
+    sessao->ExecutarSQL("INSERT INTO T_ITEM VALUES (1, 'Ação d''água', 0.29, 1.5, '2024-02-29', "
+                        "'2024-02-29 13:45:10', 'AB')");
+    sessao->ExecutarSQL("INSERT INTO T_ITEM (ID, NOME, VALOR) VALUES (2, 'dois', NULL)");
+    const std::string consulta = "SELECT ID, NOME, VALOR, DIA, MOMENTO, SIGLA FROM T_ITEM WHERE NOME = ? OR VALOR = ? "
+                                 "ORDER BY ID";
+    const std::vector<std::vector<std::string>> casos = {
+        {"'Ação d''água'", "NULL"}, {"'dois'", "0.29"}, {"'nenhum'", "NULL"}, {"NULL", "0.29"}, {"'dois'", "NULL"}};
+    for (const auto& valores : casos) {
+        auto ligada = sessao->AbrirConsultaComValores(consulta, valores);
+        auto literal = sessao->AbrirConsulta(ComporSql(consulta, valores));
+        ASSERT_EQ(ligada->RecordCount(), literal->RecordCount()) << valores[0];
+        ASSERT_EQ(ligada->FieldCount(), 6);
+        for (ligada->First(), literal->First(); !ligada->Eof(); ligada->Next(), literal->Next())
+            for (int c = 0; c < 6; ++c) {
+                EXPECT_EQ(ligada->Field(c).IsNull(), literal->Field(c).IsNull()) << valores[0] << " " << c;
+                EXPECT_EQ(ligada->Field(c).AsString(), literal->Field(c).AsString()) << valores[0] << " " << c;
+            }
+    }
+    EXPECT_EQ(sessao->AbrirConsultaComValores(consulta, {"'dois'", "0.29"})->RecordCount(), 2);
+    EXPECT_THROW(sessao->AbrirConsultaComValores(consulta, {"1; DELETE FROM T_ITEM", "NULL"}), EBancoDados);
+    EXPECT_THROW(sessao->AbrirConsultaComValores(consulta, {"'dois'"}), EBancoDados);
+    EXPECT_EQ(Contar(), 2);
+    EXPECT_FALSE(sessao->EmTransacao());
+}
+
+// The prepared query reads inside the caller's transaction, and is prepared again once the
+// connection or the table changed.
+TEST_F(SessaoTeste, ConsultaComValoresNaTransacaoEDepoisDeReconectar)
+{
+    const std::string consulta = "SELECT NOME FROM T_ITEM WHERE ID = ?";
+    EXPECT_TRUE(sessao->AbrirConsultaComValores(consulta, {"1"})->IsEmpty());
+    {
+        TTransacao t(*sessao);
+        sessao->ExecutarComValores("INSERT INTO T_ITEM (ID, NOME) VALUES (?, ?)", {"1", "'um'"});
+        EXPECT_EQ(sessao->AbrirConsultaComValores(consulta, {"1"})->Field(0).AsString(), "um");
+    }
+    EXPECT_TRUE(sessao->AbrirConsultaComValores(consulta, {"1"})->IsEmpty()); // rolled back
+    sessao->Desconectar();
+    sessao->Conectar();
+    sessao->ExecutarSQL("DROP TABLE T_ITEM");
+    sessao->ExecutarSQL("CREATE TABLE T_ITEM (NOME VARCHAR(20), ID INTEGER NOT NULL PRIMARY KEY)");
+    sessao->ExecutarSQL("INSERT INTO T_ITEM VALUES ('outro', 1)");
+    EXPECT_EQ(sessao->AbrirConsultaComValores(consulta, {"1"})->Field(0).AsString(), "outro");
+}
+
+// The SQL log shows the query, its values and its timing, as for a query written out.
+TEST_F(SessaoTeste, LogSqlMostraOsValoresDaConsulta)
+{
+    sessao->DefinirLogSQL(true);
+    sessao->AbrirConsultaComValores("SELECT ID FROM T_ITEM WHERE NOME = ?", {"'sete'"});
+    const std::string log = LerLog();
+    EXPECT_NE(log.find("SELECT ID FROM T_ITEM WHERE NOME = ?\nValores ('sete')\nTempo "), std::string::npos) << log;
+}
+
 TEST_F(SessaoTeste, CursorDoObjetoDeNegocio)
 {
     TItem item(*sessao);
@@ -334,6 +393,31 @@ TEST_F(SessaoTeste, ConsultaDeReferenciaRepetidaVeOQueASessaoMudou)
     EXPECT_EQ(sessao->AbrirConsulta(juncao)->FieldByName("N").AsInteger(), 0);
     sessao->ExecutarSQL("INSERT INTO SFGTBG02_EMPRESA (NU_TIPO_INSO_EMPRA, NU_INSCRICAO) VALUES (1, 11222333000181)");
     EXPECT_EQ(sessao->AbrirConsulta(juncao)->FieldByName("N").AsInteger(), 1);
+}
+
+TEST_F(SessaoTeste, ConsultaDeReferenciaComValoresUsaAMesmaMemoria)
+{
+    // Asked either way, a reference answer comes from one memory and follows what the session
+    // changes, including a rollback.
+    const std::string consulta = "SELECT DE_MENSAGEM FROM SFGTBT13_MENSAGEM_SISTEMA WHERE NU_MENSAGEM = ?";
+    const std::string antes = sessao->AbrirConsultaComValores(consulta, {"35"})->Field(0).AsString();
+    EXPECT_FALSE(antes.empty());
+    {
+        TTransacao t(*sessao);
+        sessao->ExecutarComValores("UPDATE SFGTBT13_MENSAGEM_SISTEMA SET DE_MENSAGEM = ? WHERE NU_MENSAGEM = ?",
+                                   {"'nova'", "35"});
+        EXPECT_EQ(sessao->AbrirConsultaComValores(consulta, {"35"})->Field(0).AsString(), "nova");
+        EXPECT_EQ(sessao->AbrirConsulta("SELECT DE_MENSAGEM FROM SFGTBT13_MENSAGEM_SISTEMA WHERE NU_MENSAGEM = 35")
+                      ->Field(0)
+                      .AsString(),
+                  "nova");
+    }
+    EXPECT_EQ(sessao->AbrirConsultaComValores(consulta, {"35"})->Field(0).AsString(), antes);
+
+    // A cached answer is logged like one read from the database.
+    sessao->DefinirLogSQL(true);
+    sessao->AbrirConsultaComValores(consulta, {"35"});
+    EXPECT_NE(LerLog().find(consulta + "\nValores (35)\nTempo "), std::string::npos);
 }
 
 } // namespace
