@@ -408,9 +408,16 @@ struct TIbxUtils::Impl {
         unsigned short lido = 0;
         for (;;) {
             const ISC_STATUS r = isc_get_segment(st, &b, &lido, sizeof buf, buf);
-            if (r != 0 && st[1] != isc_segment)
+            if (r == 0 || st[1] == isc_segment) {
+                texto.append(buf, lido);
+                continue;
+            }
+            if (st[1] == isc_segstr_eof)
                 break;
-            texto.append(buf, lido);
+            // A read that fails half way must not pass for the whole text.
+            ISC_STATUS_ARRAY fechar;
+            isc_close_blob(fechar, &b);
+            Falhar(st);
         }
         isc_close_blob(st, &b);
         return texto;

@@ -69,6 +69,17 @@ TEST_F(SessaoTeste, TiposVoltamComoForamGravados)
     EXPECT_THROW(r->FieldByName("NAO_EXISTE"), EBancoDados);
 }
 
+// A text blob longer than one read comes back whole, its segments in order.
+TEST_F(SessaoTeste, TextoLongoVoltaInteiro)
+{
+    sessao->ExecutarSQL("CREATE TABLE T_NOTA (ID INTEGER NOT NULL PRIMARY KEY, TEXTO BLOB SUB_TYPE TEXT)");
+    std::string texto;
+    for (int i = 0; texto.size() < 30000; ++i)
+        texto += std::to_string(i) + ";";
+    sessao->ExecutarComValores("INSERT INTO T_NOTA VALUES (1, ?)", {"'" + texto + "'"});
+    EXPECT_EQ(sessao->AbrirConsulta("SELECT TEXTO FROM T_NOTA")->Field(0).AsString(), texto);
+}
+
 TEST_F(SessaoTeste, NulosEUpdateSemLinhas)
 {
     sessao->ExecutarSQL("INSERT INTO T_ITEM (ID) VALUES (1)");
