@@ -18,7 +18,7 @@ std::string SqlChaveVinculo(const std::string& alias, int tipoInscricao, int64_t
 
 // The same condition with '?' markers, and its five values as literals in the same order, for
 // statements prepared once and run per link (ExecutarComValores).
-std::string SqlChaveVinculoMarcada(const std::string& alias);
+std::string SqlChaveVinculoMarcada(const std::string& alias = {});
 std::vector<std::string> LiteraisChaveVinculo(int tipoInscricao, int64_t inscricao, int64_t pis, int categoria,
                                               TDateTime admissao);
 
@@ -50,6 +50,14 @@ std::string SqlChaveDe(const T& objeto, const std::string& alias)
 {
     return SqlChaveVinculo(alias, objeto.TipoInscricao, objeto.Inscricao, objeto.Pis, objeto.Categoria,
                            objeto.DataAdmissao);
+}
+
+// The literals of the link key of any object that carries one, for SqlChaveVinculoMarcada.
+template <class T>
+std::vector<std::string> LiteraisChaveDe(const T& objeto)
+{
+    return LiteraisChaveVinculo(objeto.TipoInscricao, objeto.Inscricao, objeto.Pis, objeto.Categoria,
+                                objeto.DataAdmissao);
 }
 
 // A related object reached through the owner's link key (its link, its rescission data): created on

@@ -65,55 +65,59 @@ bool TEmpregado::IncluirUm(TVinculo& v)
     if (gravado)
         AlterarTrabalhador(v);
     else
-        Sessao().ExecutarSQL("INSERT INTO SFGTBG03_EMPREGADO (NU_PIS, NU_GRAU_INSTRUCAO, NO_EMPREGADO, NU_CTPS, "
-                             "NU_SERIE_CTPS, IC_SEXO, DT_NASCIMENTO, NU_INSCRICAO_CPF) VALUES (" +
-                             PisSql() + ", " + SqlNumeroTexto(GrauInstrucao) + ", " + SqlTexto(Aparar(Nome)) + ", " +
-                             SqlNumeroTexto(Ctps) + ", " + SqlNumeroTexto(SerieCtps) + ", " + CaractereOuNulo(Sexo) +
-                             ", " + Data(DataNascimento) + ", " + SqlNumeroTexto(Cpf) + ")");
+        Sessao().ExecutarComValores("INSERT INTO SFGTBG03_EMPREGADO (NU_PIS, NU_GRAU_INSTRUCAO, NO_EMPREGADO, NU_CTPS, "
+                                    "NU_SERIE_CTPS, IC_SEXO, DT_NASCIMENTO, NU_INSCRICAO_CPF) VALUES (?, ?, ?, ?, ?, "
+                                    "?, ?, ?)",
+                                    {PisSql(), SqlNumeroTexto(GrauInstrucao), SqlTexto(Aparar(Nome)),
+                                     SqlNumeroTexto(Ctps), SqlNumeroTexto(SerieCtps), CaractereOuNulo(Sexo),
+                                     Data(DataNascimento), SqlNumeroTexto(Cpf)});
 
     if (v.DataAdmissao <= 0)
         throw ENegocio("Vínculo sem data de admissão");
-    Sessao().ExecutarSQL(
+    Sessao().ExecutarComValores(
         "INSERT INTO SFGTBG04_VINCULO_EMPREGATICIO (NU_TIPO_INSO_EMPRA, NU_INSCRICAO, NU_PIS, NU_CATEGORIA, "
         "DT_ADMISSAO_VINCULO, CO_MOVIMENTACAO, CO_CBO, CO_SAQUE, DT_OPCAO, NU_TIPO_INSO_TMDR, NU_INSCRICAO_TMDR, "
         "IC_AVISO_PREVIO, DT_INICIO_AVISO_PRVO, IC_REPOSICAO_VAGAS, QT_HORAS_TRBS_SMNA, IC_ESTADO_MOVIMENTO, "
-        "DT_MOVIMENTACAO_VINCULO, NU_BANCO_CONTA, NU_AGENCIA_CONTA, NU_CONTA_BANCARIA) VALUES (" +
-        SqlNumero(v.TipoInscricao) + ", " + SqlNumero(v.Inscricao) + ", " + SqlNumero(v.Pis) + ", " +
-        SqlNumero(v.Categoria) + ", " + Data(v.DataAdmissao) + ", " + SqlTexto(Aparar(v.Movimentacao)) + ", " +
-        SqlTexto(Aparar(v.Cbo)) + ", " + SqlTexto(Aparar(v.Saque)) + ", " + Data(v.DataOpcao) + ", " +
-        SqlInteiro(v.TipoInscricaoTomador) + ", " + SqlInteiro64(v.InscricaoTomador) + ", " +
-        CaractereOuNulo(v.AvisoPrevio) + ", " + Data(v.DataInicioAviso) + ", " +
-        SqlTexto(MaiusculasAscii(Aparar(v.ReposicaoVagas))) + ", " + SqlNumero(v.HorasSemanais) + ", 0, " +
-        Data(v.DataMovimentacao) + ", " + SqlNumeroTexto(v.Banco) + ", " + SqlNumeroTexto(v.Agencia) + ", " +
-        SqlNumeroTexto(v.Conta) + ")");
+        "DT_MOVIMENTACAO_VINCULO, NU_BANCO_CONTA, NU_AGENCIA_CONTA, NU_CONTA_BANCARIA) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
+        "?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?)",
+        {SqlNumero(v.TipoInscricao), SqlNumero(v.Inscricao), SqlNumero(v.Pis), SqlNumero(v.Categoria),
+         Data(v.DataAdmissao), SqlTexto(Aparar(v.Movimentacao)), SqlTexto(Aparar(v.Cbo)), SqlTexto(Aparar(v.Saque)),
+         Data(v.DataOpcao), SqlInteiro(v.TipoInscricaoTomador), SqlInteiro64(v.InscricaoTomador),
+         CaractereOuNulo(v.AvisoPrevio), Data(v.DataInicioAviso), SqlTexto(MaiusculasAscii(Aparar(v.ReposicaoVagas))),
+         SqlNumero(v.HorasSemanais), Data(v.DataMovimentacao), SqlNumeroTexto(v.Banco), SqlNumeroTexto(v.Agencia),
+         SqlNumeroTexto(v.Conta)});
     v.EstadoMovimento = EstadoRegistrado;
     if (v.Gravados)
         v.Gravados->AnotarInclusao(v);
 
     TInformacaoRescisao& r = v.Rescisao();
-    Sessao().ExecutarSQL(
+    Sessao().ExecutarComValores(
         "INSERT INTO SFGTBG06_INFORMACAO_RESCISAO (NU_TIPO_INSO_EMPRA, NU_INSCRICAO, NU_PIS, NU_CATEGORIA, "
         "DT_ADMISSAO_VINCULO, DT_DISSIDIO, VR_DISSIDIO, VR_REMUNERACAO_ANTERIOR_RSCSO, VR_REMUNERACAO_RESCISAO, "
         "VR_AVISO_PREVIO, IC_TIPO_PNSO_ALMNA, VR_PENSAO_ALMNA, IC_ORIGEM_SALDO_RESCISORIO, VR_SALDO_RESCISORIO) "
-        "VALUES (" +
-        SqlNumero(v.TipoInscricao) + ", " + SqlNumero(v.Inscricao) + ", " + SqlNumero(v.Pis) + ", " +
-        SqlNumero(v.Categoria) + ", " + Data(v.DataAdmissao) + ", " + Data(r.DtDissidio) + ", " +
-        Quantia(r.VrDissidio) + ", " + Quantia(r.VrRemuneracaoAnteriorRscso) + ", " + Quantia(r.VrRemuneracaoRescisao) +
-        ", " + Quantia(r.VrAvisoPrevio) + ", " + SqlTexto(MaiusculasAscii(Aparar(r.TipoPensao))) + ", " +
-        Quantia(r.VrPensaoAlmna) + ", " + SqlTexto(TInformacaoRescisao::OrigemLida(r.OrigemSaldo)) + ", " +
-        Quantia(r.VrSaldoRescisorio) + ")");
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {SqlNumero(v.TipoInscricao), SqlNumero(v.Inscricao), SqlNumero(v.Pis), SqlNumero(v.Categoria),
+         Data(v.DataAdmissao), Data(r.DtDissidio), Quantia(r.VrDissidio), Quantia(r.VrRemuneracaoAnteriorRscso),
+         Quantia(r.VrRemuneracaoRescisao), Quantia(r.VrAvisoPrevio), SqlTexto(MaiusculasAscii(Aparar(r.TipoPensao))),
+         Quantia(r.VrPensaoAlmna), SqlTexto(TInformacaoRescisao::OrigemLida(r.OrigemSaldo)),
+         Quantia(r.VrSaldoRescisorio)});
     return true;
 }
 
 void TEmpregado::AlterarTrabalhador(const TVinculo& v)
 {
-    std::string sql = "UPDATE SFGTBG03_EMPREGADO SET NU_GRAU_INSTRUCAO = " + SqlNumeroTexto(GrauInstrucao) +
-                      ", NO_EMPREGADO = " + SqlTexto(Aparar(Nome)) + ", IC_SEXO = " + CaractereOuNulo(Sexo) +
-                      ", DT_NASCIMENTO = " + Data(DataNascimento) + ", NU_INSCRICAO_CPF = " + SqlNumeroTexto(Cpf);
+    std::string sql = "UPDATE SFGTBG03_EMPREGADO SET NU_GRAU_INSTRUCAO = ?, NO_EMPREGADO = ?, IC_SEXO = ?, "
+                      "DT_NASCIMENTO = ?, NU_INSCRICAO_CPF = ?";
+    std::vector<std::string> valores = {SqlNumeroTexto(GrauInstrucao), SqlTexto(Aparar(Nome)), CaractereOuNulo(Sexo),
+                                        Data(DataNascimento), SqlNumeroTexto(Cpf)};
     // A director's link carries no work card; it must not erase the one another link recorded.
-    if (v.Categoria != 5)
-        sql += ", NU_CTPS = " + SqlNumeroTexto(Ctps) + ", NU_SERIE_CTPS = " + SqlNumeroTexto(SerieCtps);
-    Sessao().ExecutarSQL(sql + " WHERE NU_PIS = " + PisSql());
+    if (v.Categoria != 5) {
+        sql += ", NU_CTPS = ?, NU_SERIE_CTPS = ?";
+        valores.push_back(SqlNumeroTexto(Ctps));
+        valores.push_back(SqlNumeroTexto(SerieCtps));
+    }
+    valores.push_back(PisSql());
+    Sessao().ExecutarComValores(sql + " WHERE NU_PIS = ?", valores);
 }
 
 bool TEmpregado::Alterar(bool apenasTrabalhador)
@@ -124,31 +128,40 @@ bool TEmpregado::Alterar(bool apenasTrabalhador)
         TVinculo& v = Vinculo();
         AlterarTrabalhador(v);
         if (!apenasTrabalhador) {
-            const std::string onde = " WHERE " + v.FiltroChave();
-            Sessao().ExecutarSQL(
-                "UPDATE SFGTBG04_VINCULO_EMPREGATICIO SET CO_MOVIMENTACAO = " + SqlTexto(Aparar(v.Movimentacao)) +
-                ", CO_CBO = " + SqlTexto(Aparar(v.Cbo)) + ", CO_SAQUE = " + SqlTexto(Aparar(v.Saque)) +
-                ", DT_OPCAO = " + Data(v.DataOpcao) + ", NU_TIPO_INSO_TMDR = " + SqlInteiro(v.TipoInscricaoTomador) +
-                ", NU_INSCRICAO_TMDR = " + SqlInteiro64(v.InscricaoTomador) +
-                ", IC_AVISO_PREVIO = " + CaractereOuNulo(v.AvisoPrevio) +
-                ", DT_INICIO_AVISO_PRVO = " + Data(v.DataInicioAviso) +
-                ", IC_REPOSICAO_VAGAS = " + SqlTexto(MaiusculasAscii(Aparar(v.ReposicaoVagas))) +
-                ", QT_HORAS_TRBS_SMNA = " + SqlNumero(v.HorasSemanais) +
-                ", IC_ESTADO_MOVIMENTO = " + SqlNumero(v.EstadoMovimento) +
-                ", DT_MOVIMENTACAO_VINCULO = " + Data(v.DataMovimentacao) +
-                ", NU_BANCO_CONTA = " + SqlNumeroTexto(v.Banco) + ", NU_AGENCIA_CONTA = " + SqlNumeroTexto(v.Agencia) +
-                ", NU_CONTA_BANCARIA = " + SqlNumeroTexto(v.Conta) + ", IC_VALIDACAO_VINCULO = 'N'" + onde);
+            const std::string onde = " WHERE " + SqlChaveVinculoMarcada();
+            const std::vector<std::string> chave = LiteraisChaveDe(v);
+            std::vector<std::string> valores = {
+                SqlTexto(Aparar(v.Movimentacao)), SqlTexto(Aparar(v.Cbo)), SqlTexto(Aparar(v.Saque)),
+                Data(v.DataOpcao), SqlInteiro(v.TipoInscricaoTomador), SqlInteiro64(v.InscricaoTomador),
+                CaractereOuNulo(v.AvisoPrevio), Data(v.DataInicioAviso),
+                SqlTexto(MaiusculasAscii(Aparar(v.ReposicaoVagas))), SqlNumero(v.HorasSemanais),
+                SqlNumero(v.EstadoMovimento), Data(v.DataMovimentacao), SqlNumeroTexto(v.Banco),
+                SqlNumeroTexto(v.Agencia), SqlNumeroTexto(v.Conta)};
+            valores.insert(valores.end(), chave.begin(), chave.end());
+            Sessao().ExecutarComValores(
+                "UPDATE SFGTBG04_VINCULO_EMPREGATICIO SET CO_MOVIMENTACAO = ?, CO_CBO = ?, CO_SAQUE = ?, DT_OPCAO = ?, "
+                "NU_TIPO_INSO_TMDR = ?, NU_INSCRICAO_TMDR = ?, IC_AVISO_PREVIO = ?, DT_INICIO_AVISO_PRVO = ?, "
+                "IC_REPOSICAO_VAGAS = ?, QT_HORAS_TRBS_SMNA = ?, IC_ESTADO_MOVIMENTO = ?, "
+                "DT_MOVIMENTACAO_VINCULO = ?, NU_BANCO_CONTA = ?, NU_AGENCIA_CONTA = ?, NU_CONTA_BANCARIA = ?, "
+                "IC_VALIDACAO_VINCULO = 'N'" + onde,
+                valores);
             TInformacaoRescisao& r = v.Rescisao();
-            Sessao().ExecutarSQL(
-                "UPDATE SFGTBG06_INFORMACAO_RESCISAO SET DT_DISSIDIO = " + Data(r.DtDissidio) +
-                ", VR_DISSIDIO = " + Quantia(r.VrDissidio) +
-                ", VR_REMUNERACAO_ANTERIOR_RSCSO = " + Quantia(r.VrRemuneracaoAnteriorRscso) +
-                ", VR_REMUNERACAO_RESCISAO = " + Quantia(r.VrRemuneracaoRescisao) +
-                ", VR_AVISO_PREVIO = " + Quantia(r.VrAvisoPrevio) + ", VR_SALDO_RESCISORIO = " +
-                Quantia(r.VrSaldoRescisorio) + ", IC_ORIGEM_SALDO_RESCISORIO = " +
-                SqlTexto(TInformacaoRescisao::OrigemLida(r.OrigemSaldo)) + ", IC_TIPO_PNSO_ALMNA = " +
-                SqlTexto(MaiusculasAscii(Aparar(r.TipoPensao))) + ", VR_PENSAO_ALMNA = " + Quantia(r.VrPensaoAlmna) +
-                onde);
+            valores = {Data(r.DtDissidio),
+                       Quantia(r.VrDissidio),
+                       Quantia(r.VrRemuneracaoAnteriorRscso),
+                       Quantia(r.VrRemuneracaoRescisao),
+                       Quantia(r.VrAvisoPrevio),
+                       Quantia(r.VrSaldoRescisorio),
+                       SqlTexto(TInformacaoRescisao::OrigemLida(r.OrigemSaldo)),
+                       SqlTexto(MaiusculasAscii(Aparar(r.TipoPensao))),
+                       Quantia(r.VrPensaoAlmna)};
+            valores.insert(valores.end(), chave.begin(), chave.end());
+            Sessao().ExecutarComValores(
+                "UPDATE SFGTBG06_INFORMACAO_RESCISAO SET DT_DISSIDIO = ?, VR_DISSIDIO = ?, "
+                "VR_REMUNERACAO_ANTERIOR_RSCSO = ?, VR_REMUNERACAO_RESCISAO = ?, VR_AVISO_PREVIO = ?, "
+                "VR_SALDO_RESCISORIO = ?, IC_ORIGEM_SALDO_RESCISORIO = ?, IC_TIPO_PNSO_ALMNA = ?, VR_PENSAO_ALMNA = ?" +
+                    onde,
+                valores);
             v.Inconsistente = false;
         }
         t.Confirmar();

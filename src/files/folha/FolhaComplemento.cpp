@@ -81,13 +81,13 @@ bool TComplementoFolha::Incluir()
         CodigoMensagem = "0372";
         return false;
     }
-    sessao_.ExecutarSQL(
+    sessao_.ExecutarComValores(
         "INSERT INTO SFGTBG07_COMPLEMENTO_SALDO (NU_TIPO_INSO_EMPRA, NU_INSCRICAO, NU_PIS, NU_CATEGORIA, "
-        "DT_ADMISSAO_VINCULO, NU_COMPLEMENTO, AA_COMPETENCIA, MM_COMPETENCIA, VR_REMUNERACAO, VR_DEPOSITO) VALUES (" +
-        SqlNumero(TipoInscricao) + ", " + SqlNumero(Inscricao) + ", " + SqlNumero(Pis) + ", " + SqlNumero(Categoria) +
-        ", " + SqlData(DataAdmissao) + ", " + SqlNumero(NumeroComplemento) + ", " +
-        SqlNumero(StrToInteiro(AnoCompetencia)) + ", " + SqlNumero(StrToInteiro(MesCompetencia)) + ", " +
-        FormatarValorPonto(ValorRemuneracao) + ", " + FormatarValorPonto(ValorDeposito) + ")");
+        "DT_ADMISSAO_VINCULO, NU_COMPLEMENTO, AA_COMPETENCIA, MM_COMPETENCIA, VR_REMUNERACAO, VR_DEPOSITO) VALUES (?, ?, "
+        "?, ?, ?, ?, ?, ?, ?, ?)",
+        {SqlNumero(TipoInscricao), SqlNumero(Inscricao), SqlNumero(Pis), SqlNumero(Categoria), SqlData(DataAdmissao),
+         SqlNumero(NumeroComplemento), SqlNumero(StrToInteiro(AnoCompetencia)), SqlNumero(StrToInteiro(MesCompetencia)),
+         FormatarValorPonto(ValorRemuneracao), FormatarValorPonto(ValorDeposito)});
     return true;
 }
 

@@ -67,8 +67,9 @@ bool TArqFolha::GravarEmpresa(const TRegFolha& reg)
     end.Uf = Aparar(reg[C::Uf]);
     empresasGravadas_.emplace_back(e.TipoInscricao, StrToInteiro64(e.Inscricao));
 
-    auto r = Sessao().AbrirConsulta("SELECT IC_ESTADO_EMPRESA FROM SFGTBG02_EMPRESA WHERE NU_TIPO_INSO_EMPRA = " +
-                                    SqlNumero(e.TipoInscricao) + " AND NU_INSCRICAO = " + e.InscricaoFormatada());
+    auto r = Sessao().AbrirConsultaComValores(
+        "SELECT IC_ESTADO_EMPRESA FROM SFGTBG02_EMPRESA WHERE NU_TIPO_INSO_EMPRA = ? AND NU_INSCRICAO = ?",
+        {SqlNumero(e.TipoInscricao), e.InscricaoFormatada()});
     const std::string estado = r->IsEmpty() ? std::string() : Aparar(r->FieldByName("IC_ESTADO_EMPRESA").AsString());
     bool ok;
     if (estado == "E" || estado == "A") {
@@ -92,7 +93,6 @@ bool TArqFolha::GravarTrabalhador(const TRegFolha& reg)
     TVinculo& v = w.Vinculo();
     v.Gravados = gravados_.get();
     TInformacaoRescisao& r = v.Rescisao();
-    const std::string chave = v.FiltroChave();
     OpcaoAtual = v.DataOpcao;
     DissidioAtual = r.DtDissidio;
 
@@ -115,15 +115,20 @@ bool TArqFolha::GravarTrabalhador(const TRegFolha& reg)
     }
     // What was read up front tells which of these rows exist: a statement that would touch
     // nothing is not sent (over a whole portfolio they were most of a re-import's time).
+    const std::string chave = SqlChaveVinculoMarcada();
+    const std::vector<std::string> valoresChave = LiteraisChaveDe(v);
     if (gravados_->TemAlteracoes(v))
-        Sessao().ExecutarSQL("DELETE FROM SFGTBG05_ALTERACAO_CADASTRAL WHERE " + chave);
+        Sessao().ExecutarComValores("DELETE FROM SFGTBG05_ALTERACAO_CADASTRAL WHERE " + chave, valoresChave);
     if (!gravados_->Competencias(v).empty())
-        Sessao().ExecutarSQL("DELETE FROM SFGTBG07_COMPLEMENTO_SALDO WHERE " + chave);
+        Sessao().ExecutarComValores("DELETE FROM SFGTBG07_COMPLEMENTO_SALDO WHERE " + chave, valoresChave);
     if (TInformacaoRescisao::OrigemLida(r.OrigemSaldo) == OrigemSaldoNenhum) {
-        Sessao().ExecutarSQL("UPDATE SFGTBG06_INFORMACAO_RESCISAO SET VR_JAM_SALDO_RESCISORIO = 0 WHERE " + chave);
+        Sessao().ExecutarComValores("UPDATE SFGTBG06_INFORMACAO_RESCISAO SET VR_JAM_SALDO_RESCISORIO = 0 WHERE " +
+                                        chave,
+                                    valoresChave);
         // Without a live account the update leaves a balance of origin "N" as it is.
         if (gravados_->TemContas(v))
-            AtualizarSaldosPorContas(Sessao(), v.FiltroChave("INFO"));
+            AtualizarSaldoPorContasDoVinculo(Sessao(), v.TipoInscricao, v.Inscricao, v.Pis, v.Categoria,
+                                             v.DataAdmissao);
     }
     return true;
 }
@@ -206,11 +211,12 @@ bool TArqFolha::GravarArquivo()
                 // Every link of the file's employers gets the sum of its complements; a link that
                 // lost all of them must not keep the sum of complements that are gone.
                 for (const auto& [tipo, numero] : empresasGravadas_)
-                    Sessao().ExecutarSQL(
+                    Sessao().ExecutarComValores(
                         "UPDATE SFGTBG06_INFORMACAO_RESCISAO INFO SET VR_DEPOSITO_CMPLO_SALDO = (SELECT "
                         "SUM(CMPSAL.VR_DEPOSITO) FROM SFGTBG07_COMPLEMENTO_SALDO CMPSAL WHERE " +
-                        SqlMesmaChave("CMPSAL", "INFO") + ") WHERE INFO.NU_TIPO_INSO_EMPRA = " + SqlNumero(tipo) +
-                        " AND INFO.NU_INSCRICAO = " + SqlNumero(numero));
+                            SqlMesmaChave("CMPSAL", "INFO") +
+                            ") WHERE INFO.NU_TIPO_INSO_EMPRA = ? AND INFO.NU_INSCRICAO = ?",
+                        {SqlNumero(tipo), SqlNumero(numero)});
                 transacao.Confirmar();
             } else {
                 transacao.Desfazer();
