@@ -240,6 +240,9 @@ struct Preparado {
     std::vector<char> memoria;
     std::vector<bool> texto; // the marker stands for a text column: its character set is kept
     Saida saida;             // the columns of a query
+    // An INSERT of one row of values: a run that succeeds stored exactly that row, so its count is
+    // not asked of the engine (a call per row of a bulk load).
+    bool umaLinha = false;
     std::vector<std::string> valores;
     std::vector<short> nulos;
     ~Preparado()
@@ -295,6 +298,16 @@ struct TIbxUtils::Impl {
             const short tipo = p->Descricao()->sqlvar[i].sqltype & ~1;
             p->texto.push_back(tipo == SQL_TEXT || tipo == SQL_VARYING);
         }
+        char item = isc_info_sql_stmt_type;
+        char info[16];
+        if (!isc_dsql_sql_info(st, &p->handle, 1, &item, sizeof info, info) && info[0] == isc_info_sql_stmt_type) {
+            const short tam = static_cast<short>(isc_vax_integer(info + 1, 2));
+            std::string maiusculas = sql;
+            for (char& c : maiusculas)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            p->umaLinha = isc_vax_integer(info + 3, tam) == isc_info_sql_stmt_insert &&
+                          maiusculas.find("SELECT") == std::string::npos;
+        }
         return *preparados.emplace(sql, std::move(p)).first->second;
     }
 
@@ -331,7 +344,7 @@ struct TIbxUtils::Impl {
         ISC_STATUS_ARRAY st;
         if (isc_dsql_execute(st, tr, &p.handle, kDialeto, p.Descricao()))
             Falhar(st);
-        return LinhasAfetadas(p.handle);
+        return p.umaLinha ? 1 : LinhasAfetadas(p.handle);
     }
 
     void Iniciar(isc_tr_handle* h, bool semEspera)

@@ -231,6 +231,22 @@ TEST_F(SessaoTeste, ValoresLigadosDepoisDeReconectarEDeMudarATabela)
     EXPECT_EQ(sessao->AbrirConsulta("SELECT NOME FROM T_ITEM WHERE ID = 3")->Field(0).AsString(), "tres");
 }
 
+// What a bound statement answers is the number of rows it touched, whatever its kind.
+TEST_F(SessaoTeste, ValoresLigadosContamAsLinhas)
+{
+    EXPECT_EQ(sessao->ExecutarComValores("INSERT INTO T_ITEM (ID, NOME) VALUES (?, ?)", {"1", "'um'"}), 1);
+    EXPECT_EQ(sessao->ExecutarComValores("INSERT INTO T_ITEM (ID, NOME) VALUES (?, ?)", {"2", "'dois'"}), 1);
+    EXPECT_EQ(sessao->ExecutarComValores("INSERT INTO T_ITEM (ID, NOME) SELECT ID + ?, NOME FROM T_ITEM", {"10"}), 2);
+    EXPECT_EQ(sessao->ExecutarComValores("INSERT INTO T_ITEM (ID, NOME) SELECT ID + ?, NOME FROM T_ITEM WHERE ID > ?",
+                                         {"100", "1000"}),
+              0);
+    EXPECT_EQ(sessao->ExecutarComValores("UPDATE T_ITEM SET NOME = ? WHERE ID > ?", {"'x'", "1"}), 3);
+    EXPECT_EQ(sessao->ExecutarComValores("DELETE FROM T_ITEM WHERE ID = ?", {"99"}), 0);
+    EXPECT_THROW(sessao->ExecutarComValores("INSERT INTO T_ITEM (ID, NOME) VALUES (?, ?)", {"1", "'de novo'"}),
+                 EBancoDados);
+    EXPECT_EQ(Contar(), 4);
+}
+
 // In the SQL log a bound statement shows its values.
 TEST_F(SessaoTeste, LogSqlMostraOsValoresLigados)
 {
