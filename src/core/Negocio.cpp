@@ -71,4 +71,10 @@ void TNegocio::AbrirConsulta(const std::string& restoSql)
     Primeiro();
 }
 
+void TNegocio::AbrirConsultaComValores(const std::string& restoSql, const std::vector<std::string>& literais)
+{
+    AtribuirDataSet(sessao_.AbrirConsultaComValores(SqlSelect + SqlFrom + restoSql, literais));
+    Primeiro();
+}
+
 } // namespace drav

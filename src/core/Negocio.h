@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace drav {
 
@@ -48,6 +49,9 @@ protected:
 
     // Runs SqlSelect + SqlFrom + the given tail and holds the result, positioned on its first row.
     void AbrirConsulta(const std::string& restoSql);
+    // The same with '?' markers in `restoSql` and their values apart: a look-up repeated per row of a
+    // long run is prepared once.
+    void AbrirConsultaComValores(const std::string& restoSql, const std::vector<std::string>& literais);
 
 private:
     TResultado& Exigir() const;

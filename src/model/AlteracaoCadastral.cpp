@@ -158,7 +158,8 @@ bool TAlteracaoCadastral::ExisteAlteracaoNome()
 
 bool TAlteracaoCadastral::NomeConfere(const std::string& nome, int64_t pis)
 {
-    auto r = Sessao().AbrirConsulta("SELECT NO_EMPREGADO FROM SFGTBG03_EMPREGADO WHERE NU_PIS = " + SqlNumero(pis));
+    auto r = Sessao().AbrirConsultaComValores("SELECT NO_EMPREGADO FROM SFGTBG03_EMPREGADO WHERE NU_PIS = ?",
+                                              {SqlNumero(pis)});
     const std::string registrado = r->IsEmpty() ? std::string() : r->FieldByName("NO_EMPREGADO").AsString();
     return MaiusculasAscii(nome) == MaiusculasAscii(registrado);
 }

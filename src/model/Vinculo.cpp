@@ -159,7 +159,8 @@ bool TVinculo::BuscarVinculo(int tipoInscricao, int categoria, TDateTime admissa
 {
     CodigoMensagem.clear();
     try {
-        AbrirConsulta("WHERE " + SqlChaveVinculo("VINC", tipoInscricao, inscricao, pis, categoria, admissao));
+        AbrirConsultaComValores("WHERE " + SqlChaveVinculoMarcada("VINC"),
+                                LiteraisChaveVinculo(tipoInscricao, inscricao, pis, categoria, admissao));
     } catch (const EDrav&) {
         CodigoMensagem = "0144";
         return false;

@@ -282,10 +282,12 @@ bool TArqCargaSaldo::GravarConta(std::size_t i)
     dados.NumeroEmpresaQueld = c.NumeroEmpresaQueld;
     dados.DataCreditoJuros = c.DataCreditoJuros;
 
-    auto q = Sessao().AbrirConsulta(
+    static const std::string consulta =
         "SELECT VINC.IC_ESTADO_MOVIMENTO, VINC.CO_MOVIMENTACAO, INFO.VR_DISSIDIO FROM SFGTBG04_VINCULO_EMPREGATICIO "
         "VINC LEFT JOIN SFGTBG06_INFORMACAO_RESCISAO INFO ON " + SqlMesmaChave("INFO", "VINC") + " WHERE " +
-        SqlChaveVinculo("VINC", c.TipoInscricao, c.Inscricao, c.Pis, c.Categoria, c.DataAdmissao));
+        SqlChaveVinculoMarcada("VINC");
+    auto q = Sessao().AbrirConsultaComValores(
+        consulta, LiteraisChaveVinculo(c.TipoInscricao, c.Inscricao, c.Pis, c.Categoria, c.DataAdmissao));
     if (q->IsEmpty()) {
         Registrar(i, Registros[i].Pis, 289);
         return false;
