@@ -94,13 +94,19 @@ bool TAlteracaoCadastral::ListarTodas()
 bool TAlteracaoCadastral::Incluir()
 {
     try {
-        Sessao().ExecutarSQL(
-            "INSERT INTO SFGTBG05_ALTERACAO_CADASTRAL (NU_TIPO_INSO_EMPRA, NU_INSCRICAO, NU_PIS, NU_CATEGORIA, "
-            "DT_ADMISSAO_VINCULO, NU_TIPO_ALTERACAO, DE_CONTEUDO_ANTERIOR, IC_CONFIRMACAO, "
-            "NU_EMPRESA_QUELD_ALT_CADASTRAL, NU_EMPREGADO_QUELD_ALT_CDSTL) VALUES (" +
-            Numero(TipoInscricao) + ", " + Numero(Inscricao) + ", " + Numero(Pis) + ", " + Numero(Categoria) + ", " +
-            SqlData(DataAdmissao) + ", " + Numero(TipoAlteracao) + ", " + SqlTexto(ConteudoAnterior) + ", " +
-            SqlTexto(Confirmacao) + ", " + Numero(NumeroEmpresaQueld) + ", " + Numero(NumeroEmpregadoQueld) + ")");
+        // Bound values: a balance load records a change for every account whose name differs.
+        TValoresColunas v;
+        v.Adicionar("NU_TIPO_INSO_EMPRA", Numero(TipoInscricao));
+        v.Adicionar("NU_INSCRICAO", Numero(Inscricao));
+        v.Adicionar("NU_PIS", Numero(Pis));
+        v.Adicionar("NU_CATEGORIA", Numero(Categoria));
+        v.Adicionar("DT_ADMISSAO_VINCULO", SqlData(DataAdmissao));
+        v.Adicionar("NU_TIPO_ALTERACAO", Numero(TipoAlteracao));
+        v.Adicionar("DE_CONTEUDO_ANTERIOR", SqlTexto(ConteudoAnterior));
+        v.Adicionar("IC_CONFIRMACAO", SqlTexto(Confirmacao));
+        v.Adicionar("NU_EMPRESA_QUELD_ALT_CADASTRAL", Numero(NumeroEmpresaQueld));
+        v.Adicionar("NU_EMPREGADO_QUELD_ALT_CDSTL", Numero(NumeroEmpregadoQueld));
+        v.Inserir(Sessao(), "SFGTBG05_ALTERACAO_CADASTRAL");
     } catch (const EDrav&) {
         RelancarFalhaDoBanco();
         return false;
@@ -149,11 +155,17 @@ bool TAlteracaoCadastral::Excluir(bool todas)
 
 bool TAlteracaoCadastral::ExisteAlteracaoNome()
 {
-    std::string sql = "SELECT NU_TIPO_INSO_EMPRA FROM SFGTBG05_ALTERACAO_CADASTRAL WHERE " + ChaveSql() +
-                      " AND NU_TIPO_ALTERACAO = " + AlteracaoNome;
-    if (!NumeroEmpregadoQueld.empty())
-        sql += " AND NU_EMPREGADO_QUELD_ALT_CDSTL = " + Numero(NumeroEmpregadoQueld);
-    return !Sessao().AbrirConsulta(sql)->IsEmpty();
+    // Asked for every account of a load whose name differs: prepared once, the key bound.
+    std::string sql = "SELECT NU_TIPO_INSO_EMPRA FROM SFGTBG05_ALTERACAO_CADASTRAL WHERE NU_TIPO_INSO_EMPRA = ? AND "
+                      "NU_INSCRICAO = ? AND NU_PIS = ? AND NU_CATEGORIA = ? AND DT_ADMISSAO_VINCULO = ? AND "
+                      "NU_TIPO_ALTERACAO = " + std::string(AlteracaoNome);
+    std::vector<std::string> valores = {Numero(TipoInscricao), Numero(Inscricao), Numero(Pis), Numero(Categoria),
+                                        SqlData(DataAdmissao)};
+    if (!NumeroEmpregadoQueld.empty()) {
+        sql += " AND NU_EMPREGADO_QUELD_ALT_CDSTL = ?";
+        valores.push_back(Numero(NumeroEmpregadoQueld));
+    }
+    return !Sessao().AbrirConsultaComValores(sql, valores)->IsEmpty();
 }
 
 bool TAlteracaoCadastral::NomeConfere(const std::string& nome, int64_t pis)
