@@ -54,6 +54,21 @@ public:
             cache_.emplace(sql, *r);
         return r;
     }
+    std::unique_ptr<TResultado> AbrirConsultaComValores(const std::string& sql,
+                                                        const std::vector<std::string>& literais) override
+    {
+        const bool referencia = SoTabelasReferencia(sql);
+        const std::string chave = referencia ? ComporSql(sql, literais) : std::string();
+        if (referencia) {
+            if (auto c = cache_.find(chave); c != cache_.end())
+                return std::make_unique<TResultado>(c->second);
+        }
+        ++comandos_;
+        auto r = base_.AbrirConsultaComValores(sql, literais);
+        if (referencia)
+            cache_.emplace(chave, *r);
+        return r;
+    }
     int64_t ExecutarSQL(const std::string& sql) override
     {
         ++comandos_;

@@ -700,7 +700,10 @@ bool ContemSemCaixa(const std::string& texto, const char* parte)
         return false;
     for (size_t i = 0; i + n <= texto.size(); ++i) {
         size_t j = 0;
-        while (j < n && std::toupper(static_cast<unsigned char>(texto[i + j])) == parte[j])
+        // ASCII only: the parts looked for are table names, and the C library's toupper costs a
+        // call per character of every statement a bulk run sends.
+        while (j < n && ((texto[i + j] >= 'a' && texto[i + j] <= 'z') ? texto[i + j] - ('a' - 'A') : texto[i + j]) ==
+                            parte[j])
             ++j;
         if (j == n)
             return true;

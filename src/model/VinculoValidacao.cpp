@@ -83,7 +83,10 @@ bool TVinculo::ValidarCbo()
     if (CodigoMensagem.empty()) {
         if (cbo.empty())
             CodigoMensagem = "0017";
-        else if (!Existe(Sessao(), "SELECT CO_CBO FROM SFGTBT05_OCUPACAO_NIVEL_4 WHERE CO_CBO = " + SqlTexto(cbo)))
+        else if (Sessao()
+                     .AbrirConsultaComValores("SELECT CO_CBO FROM SFGTBT05_OCUPACAO_NIVEL_4 WHERE CO_CBO = ?",
+                                              {SqlTexto(cbo)})
+                     ->IsEmpty())
             CodigoMensagem = "0337";
     }
     return CodigoMensagem.empty();
