@@ -1,6 +1,7 @@
 // Building the navigation tree of a large portfolio: 100 employers with 500 links each (50,000
 // links), every fifth link with an account at the bank and every fiftieth with a pending name
 // change, links spread over the four movement states. The tree comes from one pass over each table.
+#include "BancoBench.h"
 #include "core/IbxUtils.h"
 #include "movimento/Arvore.h"
 #include "store/CriacaoBanco.h"
@@ -18,11 +19,7 @@ std::unique_ptr<drav::TIbxUtils> BancoComVinculos(int empresas, int porEmpresa)
     static const std::filesystem::path pasta = std::filesystem::temp_directory_path() / "drav-bench-arvore";
     std::filesystem::remove_all(pasta);
     drav::CriarBancoCompleto(pasta / "DRAV.FDB");
-    auto s = std::make_unique<drav::TIbxUtils>();
-    s->DatabaseName = (pasta / "DRAV.FDB").string();
-    s->User = drav::kUsuarioBanco;
-    s->Password = drav::kSenhaBanco;
-    s->Conectar();
+    auto s = bench::Conectar(pasta / "DRAV.FDB");
     drav::TTransacao t(*s);
     s->ExecutarSQL("INSERT INTO SFGTBG02_EMPRESA (NU_TIPO_INSO_EMPRA, NU_INSCRICAO, NO_RAZAO_SOCIAL, "
                    "IC_ESTADO_EMPRESA) VALUES (1, 11222333000181, 'ESCRITORIO CONTABIL', 'R')");

@@ -3,6 +3,7 @@
 // every open complement) and the restore of a backup, each on a database of N links imported from a
 // generated payroll. The database is copied before each run, so every run starts from the same
 // rows; only the load itself is timed. Lines or rows per second are reported as items per second.
+#include "BancoBench.h"
 #include "core/IbxUtils.h"
 #include "files/Execucao.h"
 #include "files/backup/Backup.h"
@@ -38,29 +39,11 @@ void Rodar(const std::string& cmd)
         throw std::runtime_error("falhou: " + cmd);
 }
 
-std::string Gerador(const char* pasta, const char* script)
-{
-    return "python3 '" + (fs::path(DRAV_FONTES) / "tools" / pasta / script).string() + "'";
-}
+using bench::Gerador;
 
-std::unique_ptr<drav::TIbxUtils> Conectar(const fs::path& banco)
-{
-    auto s = std::make_unique<drav::TIbxUtils>();
-    s->DatabaseName = banco.string();
-    s->User = drav::kUsuarioBanco;
-    s->Password = drav::kSenhaBanco;
-    s->Conectar();
-    return s;
-}
+using bench::Conectar;
 
-long ContarLinhas(const fs::path& arquivo)
-{
-    std::ifstream f(arquivo, std::ios::binary);
-    long n = 0;
-    for (std::string l; std::getline(f, l);)
-        ++n;
-    return n;
-}
+using bench::ContarLinhas;
 
 // The payroll of `vinculos` links, its database after the import, and the balance file answering
 // it; made once per size.

@@ -6,6 +6,7 @@
 // isql-fb from a plain script in one transaction into the same database: benchmark
 // PisoIsqlFechamento writes that script from a real closing and times isql-fb on it. The ratio of
 // the two times is what the closing costs over the bare inserts.
+#include "BancoBench.h"
 #include "core/IbxUtils.h"
 #include "core/Mensagens.h"
 #include "files/Execucao.h"
@@ -42,15 +43,7 @@ public:
     void MostrarErroSistema(const std::string&, const std::string&) override {}
 };
 
-std::unique_ptr<drav::TIbxUtils> Conectar(const fs::path& banco)
-{
-    auto s = std::make_unique<drav::TIbxUtils>();
-    s->DatabaseName = banco.string();
-    s->User = drav::kUsuarioBanco;
-    s->Password = drav::kSenhaBanco;
-    s->Conectar();
-    return s;
-}
+using bench::Conectar;
 
 // A database with the payroll imported, every link marked and the collection open, made once.
 fs::path Preparado(long empresas, long vinculos)
@@ -60,9 +53,8 @@ fs::path Preparado(long empresas, long vinculos)
         return banco;
     fs::create_directories(Pasta());
     const fs::path arquivo = Pasta() / "DRAV.re";
-    const fs::path gerador =
-        fs::path(DRAV_FONTES) / "tools" / "gerador_folha" / "gerar_folha.py";
-    const std::string cmd = "python3 '" + gerador.string() + "' --empresas " + std::to_string(empresas) +
+    const std::string cmd = bench::Gerador("gerador_folha", "gerar_folha.py") + " --empresas " +
+                            std::to_string(empresas) +
                             " --vinculos " + std::to_string(vinculos) + " --saida '" + arquivo.string() + "'";
     if (std::system(cmd.c_str()) != 0)
         throw std::runtime_error("gerador falhou: " + cmd);

@@ -5,6 +5,7 @@
 // The floor to compare with is the same rows inserted by a plain SQL script in one transaction:
 //   tools/gerador_folha/gerar_folha.py --empresas 500 --vinculos 100 --saida /tmp/DRAV.re --sql /tmp/folha.sql
 //   isql-fb -u SYSDBA -i /tmp/folha.sql <a fresh database>
+#include "BancoBench.h"
 #include "core/IbxUtils.h"
 #include "files/Execucao.h"
 #include "files/folha/Folha.h"
@@ -34,10 +35,9 @@ fs::path Arquivo(long vinculos)
     const fs::path arquivo = Pasta() / ("DRAV-" + std::to_string(vinculos) + ".re");
     if (!fs::exists(arquivo)) {
         fs::create_directories(Pasta());
-        const fs::path gerador = fs::path(DRAV_FONTES) / "tools" / "gerador_folha" /
-                                 "gerar_folha.py";
         const long empresas = std::max(1L, vinculos / 100);
-        const std::string cmd = "python3 '" + gerador.string() + "' --empresas " + std::to_string(empresas) +
+        const std::string cmd = bench::Gerador("gerador_folha", "gerar_folha.py") + " --empresas " +
+                                std::to_string(empresas) +
                                 " --vinculos " + std::to_string(vinculos / empresas) + " --saida '" +
                                 arquivo.string() + "'";
         if (std::system(cmd.c_str()) != 0)
@@ -51,22 +51,10 @@ std::unique_ptr<drav::TIbxUtils> BancoVazio()
     const fs::path banco = Pasta() / "DRAV.FDB";
     fs::remove(banco);
     drav::CriarBancoCompleto(banco);
-    auto s = std::make_unique<drav::TIbxUtils>();
-    s->DatabaseName = banco.string();
-    s->User = drav::kUsuarioBanco;
-    s->Password = drav::kSenhaBanco;
-    s->Conectar();
-    return s;
+    return bench::Conectar(banco);
 }
 
-long ContarLinhas(const fs::path& arquivo)
-{
-    std::ifstream f(arquivo, std::ios::binary);
-    long n = 0;
-    for (std::string l; std::getline(f, l);)
-        ++n;
-    return n;
-}
+using bench::ContarLinhas;
 
 void Importar(drav::TIbxUtils& s, const fs::path& arquivo, benchmark::State& state)
 {

@@ -1,4 +1,5 @@
 // How fast the session brings a portfolio-sized query into memory and how fast rows are written.
+#include "BancoBench.h"
 #include "core/IbxUtils.h"
 #include "store/CriacaoBanco.h"
 
@@ -15,11 +16,7 @@ std::unique_ptr<drav::TIbxUtils> BancoComLinhas(int linhas)
     static std::filesystem::path pasta = std::filesystem::temp_directory_path() / "drav-bench";
     std::filesystem::remove_all(pasta);
     drav::CriarBancoCompleto(pasta / "DRAV.FDB");
-    auto s = std::make_unique<drav::TIbxUtils>();
-    s->DatabaseName = (pasta / "DRAV.FDB").string();
-    s->User = drav::kUsuarioBanco;
-    s->Password = drav::kSenhaBanco;
-    s->Conectar();
+    auto s = bench::Conectar(pasta / "DRAV.FDB");
     s->ExecutarSQL("CREATE TABLE B_LINHA (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(70), VALOR NUMERIC(18,2), "
                    "DIA DATE)");
     drav::TTransacao t(*s);

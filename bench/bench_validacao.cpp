@@ -3,6 +3,8 @@
 // Run with --benchmark_filter=Validacao; the time should grow linearly.
 #include "calc/ValidacaoVinculo.h"
 
+#include "BancoBench.h"
+
 #include "core/DBUtils.h"
 #include "core/Datas.h"
 #include "core/IbxUtils.h"
@@ -69,11 +71,7 @@ Base& BancoCom(int n, int falhaACada)
     std::filesystem::create_directories(b.pasta);
     const auto arquivo = b.pasta / "DRAV.FDB";
     CriarBancoCompleto(arquivo);
-    b.sessao = std::make_unique<TIbxUtils>();
-    b.sessao->DatabaseName = arquivo.string();
-    b.sessao->User = kUsuarioBanco;
-    b.sessao->Password = kSenhaBanco;
-    b.sessao->Conectar();
+    b.sessao = bench::Conectar(arquivo);
     TDBUtils& s = *b.sessao;
     TTransacao t(s);
     for (int i = 0; i < n; ++i) {
