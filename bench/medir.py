@@ -184,7 +184,7 @@ class Mesa:
               f"{os.cpu_count()} núcleos, carga {carga[0]:.2f} {carga[1]:.2f} {carga[2]:.2f}; "
               f"medianas de {self.execucoes} execuções")
         cab = ("figura", "DRAV", "piso", "razão", "meta", "pico MB")
-        larg = [46, 20, 10, 8, 12, 8]
+        larg = [50, 20, 10, 8, 12, 8]
         print("  ".join(c.ljust(w) for c, w in zip(cab, larg)))
         print("  ".join("-" * w for w in larg))
         for l in self.linhas:
@@ -193,13 +193,17 @@ class Mesa:
             if valor is None:
                 v = "sem medida"
             else:
-                v = f"{valor:.2f} s" if unidade == "s" else f"{valor:,.0f} {unidade}"
+                v = f"{valor:.2f} s" if unidade == "s" else f"{milhar(round(valor))} {unidade}"
             p = f"{piso:.2f} s" if piso is not None else "-"
             r = f"{razao:.2f}x" if razao is not None else "-"
             m = f"{pico:.0f}" if pico else "-"
             print("  ".join(c.ljust(w) for c, w in zip((nome, v, p, r, alvo, m), larg)))
         print("\npiso: isql-fb com as mesmas escritas em texto, numa transação, sobre a mesma base; "
               "razão: mediana das razões execução a execução.")
+
+
+def milhar(n):
+    return f"{n:,}".replace(",", ".")
 
 
 def proximo_dia_util(inicio):
@@ -270,7 +274,7 @@ class Bancada:
     def importacao(self):
         n = self.a.vinculos
         arquivo, piso = self.folha(n // 100, 100, sql=True)
-        self.rodar_par(f"Importação da folha ({n:,} vínculos)", "<= 1,0x", self.pasta_vazia(),
+        self.rodar_par(f"Importação da folha ({milhar(n)} vínculos)", "<= 1,0x", self.pasta_vazia(),
                        lambda p: [self.cli, "--pasta", str(p), "--nao", "importar-folha", str(arquivo)], piso)
 
     def reimportacao(self):
@@ -279,7 +283,7 @@ class Bancada:
         base = self.importada(f"importada-{n}", n // 100, 100)
         programa = lambda p: [self.cli, "--pasta", str(p), "--nao", "importar-folha", str(arquivo)]
         script = self.piso_de(base, f"reimportacao-{n}", programa)
-        self.rodar_par(f"Reimportação da folha ({n:,} vínculos)", "<= 1,5x", base, programa, script)
+        self.rodar_par(f"Reimportação da folha ({milhar(n)} vínculos)", "<= 1,5x", base, programa, script)
 
     def validacao(self):
         base = self.w / "validacao-10000"
