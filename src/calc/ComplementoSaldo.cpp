@@ -117,11 +117,6 @@ TInformacaoRescisao& TComplementoSaldo::Rescisao()
 
 std::string TComplementoSaldo::ChaveSql(const std::string& alias) const { return SqlChaveDe(*this, alias); }
 
-std::vector<std::string> TComplementoSaldo::LiteraisChave() const
-{
-    return LiteraisChaveVinculo(TipoInscricao, Inscricao, Pis, Categoria, DataAdmissao);
-}
-
 std::string TComplementoSaldo::CompetenciaSql(const std::string& alias) const
 {
     const std::string a = alias.empty() ? "" : alias + ".";
@@ -293,7 +288,7 @@ bool TComplementoSaldo::RecalcularDeposito()
                                        "WHERE " + SqlChaveVinculoMarcada("") +
                                        " AND NU_COMPLEMENTO = ? AND AA_COMPETENCIA = ? AND MM_COMPETENCIA = ?";
         std::vector<std::string> valores = {FormatarValorPonto(ValorRemuneracao), FormatarValorPonto(ValorDeposito)};
-        for (std::string& v : LiteraisChave())
+        for (std::string& v : LiteraisChaveDe(*this))
             valores.push_back(std::move(v));
         for (const std::string* n : {&NumeroComplemento, &AnoCompetencia, &MesCompetencia})
             valores.push_back(SqlNumeroTexto(*n));
@@ -328,8 +323,8 @@ bool TComplementoSaldo::AtualizarDepositoRescisao()
         static const std::string sql = "UPDATE SFGTBG06_INFORMACAO_RESCISAO SET VR_DEPOSITO_CMPLO_SALDO = (SELECT "
                                        "SUM(CMPSAL.VR_DEPOSITO) FROM SFGTBG07_COMPLEMENTO_SALDO CMPSAL WHERE " +
                                        SqlChaveVinculoMarcada("CMPSAL") + ") WHERE " + SqlChaveVinculoMarcada("");
-        std::vector<std::string> valores = LiteraisChave();
-        std::vector<std::string> deNovo = LiteraisChave();
+        std::vector<std::string> valores = LiteraisChaveDe(*this);
+        std::vector<std::string> deNovo = LiteraisChaveDe(*this);
         valores.insert(valores.end(), deNovo.begin(), deNovo.end());
         Sessao().ExecutarComValores(sql, valores);
     } catch (const EDrav&) {

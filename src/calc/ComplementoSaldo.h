@@ -131,8 +131,6 @@ private:
     bool Consultar(const std::string& resto);
     std::string ChaveSql(const std::string& alias) const;
     std::string CompetenciaSql(const std::string& alias) const;
-    // The link key as the values bound to SqlChaveVinculoMarcada's markers.
-    std::vector<std::string> LiteraisChave() const;
 
     const ITabelasIndices& tabelas_;
     std::unique_ptr<TVinculo> vinculo_;

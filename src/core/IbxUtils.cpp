@@ -163,12 +163,11 @@ bool ValorDoLiteral(const std::string& literal, std::string& valor)
     return true;
 }
 
-// The columns a statement returns, with the buffers its rows are fetched into.
-struct Saida {
+bool ContemSemCaixa(const std::string& texto, const char* parte);
+
+// A statement's description of its columns or of its markers, with room for `n` entries.
+struct Descritor {
     std::vector<char> memoria;
-    std::vector<Coluna> colunas;
-    std::vector<std::vector<char>> buffers;
-    std::vector<short> indicadores;
 
     XSQLDA* Descricao() { return reinterpret_cast<XSQLDA*>(memoria.data()); }
     void Reservar(short n)
@@ -177,6 +176,14 @@ struct Saida {
         Descricao()->version = SQLDA_VERSION1;
         Descricao()->sqln = n;
     }
+};
+
+// The columns a statement returns, with the buffers its rows are fetched into.
+struct Saida : Descritor {
+    std::vector<Coluna> colunas;
+    std::vector<std::vector<char>> buffers;
+    std::vector<short> indicadores;
+
     // After a prepare given this description: describes again when it had too few entries, then
     // points every column at its buffer.
     void Descrever(isc_stmt_handle& h)
@@ -237,7 +244,7 @@ struct Saida {
 // A statement prepared once, with the description of its markers.
 struct Preparado {
     isc_stmt_handle handle = 0;
-    std::vector<char> memoria;
+    Descritor marcadores;
     std::vector<bool> texto; // the marker stands for a text column: its character set is kept
     Saida saida;             // the columns of a query
     // An INSERT of one row of values: a run that succeeds stored exactly that row, so its count is
@@ -252,7 +259,7 @@ struct Preparado {
             isc_dsql_free_statement(st, &handle, DSQL_drop);
         }
     }
-    XSQLDA* Descricao() { return reinterpret_cast<XSQLDA*>(memoria.data()); }
+    XSQLDA* Descricao() { return marcadores.Descricao(); }
 };
 
 } // namespace
@@ -281,16 +288,11 @@ struct TIbxUtils::Impl {
         if (isc_dsql_prepare(st, tr, &p->handle, 0, sql.c_str(), kDialeto, p->saida.Descricao()))
             Falhar(st);
         p->saida.Descrever(p->handle);
-        p->memoria.assign(XSQLDA_LENGTH(1), 0);
-        p->Descricao()->version = SQLDA_VERSION1;
-        p->Descricao()->sqln = 1;
+        p->marcadores.Reservar(1);
         if (isc_dsql_describe_bind(st, &p->handle, kDialeto, p->Descricao()))
             Falhar(st);
         if (p->Descricao()->sqld > p->Descricao()->sqln) {
-            const short n = p->Descricao()->sqld;
-            p->memoria.assign(XSQLDA_LENGTH(n), 0);
-            p->Descricao()->version = SQLDA_VERSION1;
-            p->Descricao()->sqln = n;
+            p->marcadores.Reservar(p->Descricao()->sqld);
             if (isc_dsql_describe_bind(st, &p->handle, kDialeto, p->Descricao()))
                 Falhar(st);
         }
@@ -302,11 +304,7 @@ struct TIbxUtils::Impl {
         char info[16];
         if (!isc_dsql_sql_info(st, &p->handle, 1, &item, sizeof info, info) && info[0] == isc_info_sql_stmt_type) {
             const short tam = static_cast<short>(isc_vax_integer(info + 1, 2));
-            std::string maiusculas = sql;
-            for (char& c : maiusculas)
-                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            p->umaLinha = isc_vax_integer(info + 3, tam) == isc_info_sql_stmt_insert &&
-                          maiusculas.find("SELECT") == std::string::npos;
+            p->umaLinha = isc_vax_integer(info + 3, tam) == isc_info_sql_stmt_insert && !ContemSemCaixa(sql, "SELECT");
         }
         return *preparados.emplace(sql, std::move(p)).first->second;
     }

@@ -156,9 +156,8 @@ bool TAlteracaoCadastral::Excluir(bool todas)
 bool TAlteracaoCadastral::ExisteAlteracaoNome()
 {
     // Asked for every account of a load whose name differs: prepared once, the key bound.
-    std::string sql = "SELECT NU_TIPO_INSO_EMPRA FROM SFGTBG05_ALTERACAO_CADASTRAL WHERE NU_TIPO_INSO_EMPRA = ? AND "
-                      "NU_INSCRICAO = ? AND NU_PIS = ? AND NU_CATEGORIA = ? AND DT_ADMISSAO_VINCULO = ? AND "
-                      "NU_TIPO_ALTERACAO = " + std::string(AlteracaoNome);
+    std::string sql = "SELECT NU_TIPO_INSO_EMPRA FROM SFGTBG05_ALTERACAO_CADASTRAL WHERE " + SqlChaveVinculoMarcada() +
+                      " AND NU_TIPO_ALTERACAO = " + std::string(AlteracaoNome);
     std::vector<std::string> valores = {Numero(TipoInscricao), Numero(Inscricao), Numero(Pis), Numero(Categoria),
                                         SqlData(DataAdmissao)};
     if (!NumeroEmpregadoQueld.empty()) {

@@ -237,7 +237,7 @@ bool TVinculo::GravarValidacao(bool todos, bool inconsistente)
             if (EstadoMovimento == EstadoMarcado && inconsistente)
                 sql += ", IC_ESTADO_MOVIMENTO = 0";
             Sessao().ExecutarComValores(sql + " WHERE " + SqlChaveVinculoMarcada(""),
-                                        LiteraisChaveVinculo(TipoInscricao, Inscricao, Pis, Categoria, DataAdmissao));
+                                        LiteraisChaveDe(*this));
         }
         if (todos)
             Sessao().ExecutarSQL("UPDATE SFGTBG04_VINCULO_EMPREGATICIO SET IC_ESTADO_MOVIMENTO = 0 "

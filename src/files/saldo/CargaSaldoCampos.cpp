@@ -257,8 +257,7 @@ void TArqCargaSaldo::ExcluirContasVinculo()
                                    SqlChaveVinculoMarcada("CTAEPG") +
                                    " AND EXISTS (SELECT 1 FROM SFGTBG04_VINCULO_EMPREGATICIO VINC WHERE " +
                                    SqlMesmaChave("VINC", "CTAEPG") + " AND COALESCE(VINC.IC_ESTADO_MOVIMENTO, 0) = 0)";
-    Sessao().ExecutarComValores(
-        sql, LiteraisChaveVinculo(c.TipoInscricao, c.Inscricao, c.Pis, c.Categoria, c.DataAdmissao));
+    Sessao().ExecutarComValores(sql, LiteraisChaveDe(c));
 }
 
 bool TArqCargaSaldo::GravarConta(std::size_t i)
@@ -286,8 +285,7 @@ bool TArqCargaSaldo::GravarConta(std::size_t i)
         "SELECT VINC.IC_ESTADO_MOVIMENTO, VINC.CO_MOVIMENTACAO, INFO.VR_DISSIDIO FROM SFGTBG04_VINCULO_EMPREGATICIO "
         "VINC LEFT JOIN SFGTBG06_INFORMACAO_RESCISAO INFO ON " + SqlMesmaChave("INFO", "VINC") + " WHERE " +
         SqlChaveVinculoMarcada("VINC");
-    auto q = Sessao().AbrirConsultaComValores(
-        consulta, LiteraisChaveVinculo(c.TipoInscricao, c.Inscricao, c.Pis, c.Categoria, c.DataAdmissao));
+    auto q = Sessao().AbrirConsultaComValores(consulta, LiteraisChaveDe(c));
     if (q->IsEmpty()) {
         Registrar(i, Registros[i].Pis, 289);
         return false;
